@@ -1,0 +1,3 @@
+#include "shell/ui/basMain.h"
+
+int main(int argc, char* argv[]) { return KolvarMain(argc, argv, QStringLiteral(KOLVAR_EDITION)); }

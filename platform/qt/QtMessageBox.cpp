@@ -1,0 +1,133 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::StandardButton toQt(MsgButton b) {
+    switch (b) {
+    case MsgButton::Ok: return QMessageBox::Ok;
+    case MsgButton::Cancel: return QMessageBox::Cancel;
+    case MsgButton::Yes: return QMessageBox::Yes;
+    case MsgButton::No: return QMessageBox::No;
+    case MsgButton::Retry: return QMessageBox::Retry;
+    case MsgButton::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+MsgButton fromQt(int b) {
+    switch (b) {
+    case QMessageBox::Ok: return MsgButton::Ok;
+    case QMessageBox::Cancel: return MsgButton::Cancel;
+    case QMessageBox::Yes: return MsgButton::Yes;
+    case QMessageBox::No: return MsgButton::No;
+    case QMessageBox::Retry: return MsgButton::Retry;
+    default: return MsgButton::Cancel;
+    }
+}
+
+QList<MsgButton> buttonsOf(MsgButtons set) {
+    switch (set) {
+    case MsgButtons::Ok: return {MsgButton::Ok};
+    case MsgButtons::OkCancel: return {MsgButton::Ok, MsgButton::Cancel};
+    case MsgButtons::YesNo: return {MsgButton::Yes, MsgButton::No};
+    case MsgButtons::YesNoCancel: return {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+    case MsgButtons::RetryCancel: return {MsgButton::Retry, MsgButton::Cancel};
+    }
+    return {MsgButton::Ok};
+}
+
+QMessageBox::Icon iconOf(MsgIcon i) {
+    switch (i) {
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+} // namespace
+
+MsgButton QtMessageBox::show(const MessageRequest& request) {
+    QMessageBox box(parentWindow());
+    box.setIcon(iconOf(request.icon));
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    QMessageBox::StandardButtons set;
+    const auto buttons = buttonsOf(request.buttons);
+    for (MsgButton b : buttons)
+        set |= toQt(b);
+    box.setStandardButtons(set);
+    const MsgButton def = request.defaultButton == MsgButton::None ? buttons.first()
+                                                                   : request.defaultButton;
+    box.setDefaultButton(toQt(def));
+    if (buttons.contains(MsgButton::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons.contains(MsgButton::No))
+        box.setEscapeButton(QMessageBox::No);
+    return fromQt(box.exec());
+}
+
+std::optional<QString> QtMessageBox::input(const QString& prompt, const QString& title,
+                                           const QString& defaultText) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtFileDialogs::toQtFilter(const QString& classicFilter) {
+    const QStringList parts = classicFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+QString startPath(const FileDialogRequest& r) {
+    if (r.fileName.isEmpty())
+        return r.initialDir;
+    if (QFileInfo(r.fileName).isAbsolute() || r.initialDir.isEmpty())
+        return r.fileName;
+    return QDir(r.initialDir).filePath(r.fileName);
+}
+} // namespace
+
+std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r) {
+    QFileDialog dlg(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r) {
+    QFileDialog dlg(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!r.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(r.defaultSuffix);
+    if (!r.overwritePrompt)
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+bool QtBrowser::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
