@@ -1,0 +1,55 @@
+#include "shell/CCSVFile.h"
+
+#include "shell/ErrorBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+bool CCSVFile::WriteFile(const QString& fileName, const QByteArray& stream) {
+    QSaveFile file(fileName);
+    // A read-only target would be silently replaced by the rename; refuse it as Windows does.
+    QFileInfo info(fileName);
+    if (info.exists() && !info.isWritable()) {
+        ShowErrorBox(m_box, QStringLiteral("Permission denied"));
+        return false;
+    }
+    if (!file.open(QIODevice::WriteOnly)) {
+        ShowErrorBox(m_box, file.errorString());
+        return false;
+    }
+    if (file.write(stream) != stream.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        ShowErrorBox(m_box, why);
+        return false;
+    }
+    if (!file.commit()) {
+        ShowErrorBox(m_box, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool CCSVFile::ReadFile(QByteArray& stream, const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo::exists(fileName)) {
+        ShowErrorBox(m_box, QStringLiteral("File not found"));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowErrorBox(m_box, file.errorString());
+        return false;
+    }
+    QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ShowErrorBox(m_box, file.errorString());
+        return false;
+    }
+    if (all.isEmpty()) {
+        ShowErrorBox(m_box, QStringLiteral("Input past end of file"));
+        return false;
+    }
+    stream = std::move(all);
+    return true;
+}
