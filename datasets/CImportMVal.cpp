@@ -1,0 +1,45 @@
+#include "datasets/CImportMVal.h"
+
+#include "meter/CCommunication.h"
+#include "meter/SerialLink.h"
+
+namespace {
+constexpr int DialogueAnswerTime = 4;
+}
+
+CImportMVal::CImportMVal(SerialLink& link, CCommunication& comm) : m_link(link), m_comm(comm) {}
+
+bool CImportMVal::GetMVals(QByteArray& strMVals) {
+    strMVals.clear();
+    SerialLink::DialogueGuard guard(m_link);
+    if (!guard)
+        return false;
+    return ReadMValsFromMeter(strMVals);
+}
+
+bool CImportMVal::ReadMValsFromMeter(QByteArray& strMVals) {
+    strMVals.clear();
+    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), DialogueAnswerTime))
+        return false;
+    QByteArray answer;
+    if (!m_link.COMSendAndReceive(QByteArrayLiteral("U.400\r\n"), answer)) {
+        m_link.COMDeinit();
+        return false;
+    }
+    m_link.COMChangeAnswerTime(ReadOutAnswerTime);
+    if (m_link.COMSendAndReceive(QByteArrayLiteral("U.581\r\n"), strMVals)) {
+        if (m_link.COMDeinit())
+            return true;
+        // The text arrived whole, but a read-out that could not close the port has failed, and a
+        // failed read-out leaves no data-set text.
+        strMVals.clear();
+        return false;
+    }
+    // A cancel leaves the link stopped; re-arm it so that the meter is told to end its transfer.
+    strMVals.clear();
+    m_link.COMContinue();
+    m_link.COMChangeAnswerTime(DialogueAnswerTime);
+    m_link.COMSendAndReceive(QByteArrayLiteral("U.999\r\n"), answer);
+    m_link.COMDeinit();
+    return false;
+}

@@ -1,0 +1,207 @@
+#include "meter/CDevice.h"
+
+#include "meter/CCommunication.h"
+#include "meter/SerialLink.h"
+#include "platform/Ansi.h"
+#include "shell/ErrorBox.h"
+
+#include <cmath>
+
+namespace {
+constexpr int DialogueAnswerTime = 4;
+constexpr int FirmwareWithOptions = 200;
+
+// The number at the beginning of a text, as the meter's firmware text is read: blanks are skipped,
+// then an optional sign, digits, a decimal point with digits and an exponent; 0 when the text does
+// not begin with a number.
+double leadingNumber(const QString& text) {
+    QByteArray digits;
+    int i = 0;
+    const int n = int(text.size());
+    auto skipBlanks = [&] {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
+            ++i;
+    };
+    auto takeDigits = [&] {
+        int count = 0;
+        for (skipBlanks(); i < n && text[i].isDigit() && text[i].unicode() < 128; skipBlanks()) {
+            digits += char(text[i++].unicode());
+            ++count;
+        }
+        return count;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        digits += char(text[i++].unicode());
+    int mantissa = takeDigits();
+    if (i < n && text[i] == u'.') {
+        digits += '.';
+        ++i;
+        mantissa += takeDigits();
+    }
+    if (mantissa == 0)
+        return 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        QByteArray exponent("e");
+        int j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exponent += char(text[j++].unicode());
+        int expDigits = 0;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+            exponent += char(text[j++].unicode());
+            ++expDigits;
+        }
+        if (expDigits)
+            digits += exponent;
+    }
+    bool ok = false;
+    const double value = QByteArray(digits).toDouble(&ok);
+    return ok ? value : 0;
+}
+} // namespace
+
+CDevice::CDevice(SerialLink& link, CCommunication& comm, IMessageBox& box)
+    : m_link(link), m_comm(comm), m_box(box) {}
+
+const QByteArray& CDevice::CalLineOptionCode1() {
+    static const QByteArray code = QByteArrayLiteral("571301");
+    return code;
+}
+
+const QByteArray& CDevice::CalLineOptionCode2() {
+    static const QByteArray code = QByteArrayLiteral("571302");
+    return code;
+}
+
+std::optional<int> CDevice::ParseFirmwareVersion(const QString& text, bool* overflow) {
+    if (overflow)
+        *overflow = false;
+    const qsizetype point = text.indexOf(u'.');
+    if (point <= 0 || text.size() < 4 || point == text.size() - 1)
+        return std::nullopt;
+    // Whole numbers with halves to the even number, as the firmware text has always been read.
+    const double major = std::nearbyint(leadingNumber(text.left(point)));
+    const double minor = std::nearbyint(leadingNumber(text.mid(point + 1)));
+    const double version = major * 100 + minor;
+    if (!std::isfinite(major) || !std::isfinite(minor) || version > 32767 || version < -32768) {
+        if (overflow)
+            *overflow = true;
+        return std::nullopt;
+    }
+    return int(version);
+}
+
+int CDevice::Recognise(QString& strDeviceName, QString& strSerNum) {
+    strDeviceName.clear();
+    strSerNum.clear();
+    m_online = false;
+    SerialLink::DialogueGuard guard(m_link);
+    if (!guard)
+        return NotRecognised;
+    if (!m_comm.ScanHeld())
+        return NotRecognised;
+    const int result = QueryMeterIdentity();
+    if (result != Recognised)
+        return result;
+    strDeviceName = m_deviceName;
+    strSerNum = m_serialNumber;
+    m_online = true;
+    return Recognised;
+}
+
+int CDevice::QueryMeterIdentity() {
+    m_deviceName.clear();
+    m_serialNumber.clear();
+    m_firmwareVersion = 0;
+    m_calLineOption = false;
+
+    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), DialogueAnswerTime))
+        return NotRecognised;
+    QByteArray answer, firmwareText, modelAnswer, serialAnswer, optionAnswer;
+    if (!m_link.COMSendAndReceive(QByteArrayLiteral("U.400\r\n"), answer) ||
+        !m_link.COMSendAndReceive(QByteArrayLiteral("U.597\r\n"), answer)) {
+        m_link.COMDeinit();
+        return NotRecognised;
+    }
+    // The firmware decides whether the options are asked for, so it is read with the port open.
+    if (!m_link.CutAnswer(answer, firmwareText)) {
+        m_link.COMDeinit();
+        return FirmwareTooOld;
+    }
+    bool overflow = false;
+    const std::optional<int> firmware =
+        ParseFirmwareVersion(Ansi::decode(firmwareText), &overflow);
+    if (!firmware) {
+        if (overflow)
+            ShowErrorBox(m_box, QStringLiteral("Overflow"));
+        m_link.COMDeinit();
+        return FirmwareTooOld;
+    }
+    m_firmwareVersion = *firmware;
+    const bool withOptions = m_firmwareVersion >= FirmwareWithOptions;
+    if (!m_link.COMSendAndReceive(QByteArrayLiteral("U.595\r\n"), modelAnswer) ||
+        !m_link.COMSendAndReceive(QByteArrayLiteral("U.596\r\n"), serialAnswer) ||
+        (withOptions && !m_link.COMSendAndReceive(QByteArrayLiteral("U.592\r\n"), optionAnswer))) {
+        m_link.COMDeinit();
+        return NotRecognised;
+    }
+    if (!m_link.COMDeinit())
+        return NotRecognised;
+
+    QByteArray value;
+    if (!m_link.CutAnswer(modelAnswer, value))
+        return NotRecognised;
+    m_deviceName = Ansi::decode(value);
+    const MeterModel* model = MeterModels::find(m_deviceName);
+    if (!model)
+        return NotRecognised;
+    if (m_firmwareVersion < model->minFirmware)
+        return FirmwareTooOld;
+    if (!m_link.CutAnswer(serialAnswer, value))
+        return NotRecognised;
+    m_serialNumber = Ansi::decode(value);
+    if (!withOptions)
+        return Recognised;
+    if (!m_link.CutAnswer(optionAnswer, value))
+        return NotRecognised;
+    if (value.contains(CalLineOptionCode1()) || value.contains(CalLineOptionCode2()))
+        m_calLineOption = true;
+    return Recognised;
+}
+
+const QString& CDevice::nameOrOnline(const QString& name) const {
+    return name.isEmpty() ? m_deviceName : name;
+}
+
+bool CDevice::IsClavo55(const QString& strDeviceName) const {
+    if (strDeviceName.isEmpty() && !m_online)
+        return false;
+    return MeterModels::isClavo55(nameOrOnline(strDeviceName));
+}
+
+bool CDevice::HasReducedUserMethods(const QString& strDeviceName) const {
+    if (strDeviceName.isEmpty() && !m_online)
+        return false;
+    return MeterModels::hasReducedUserMethods(nameOrOnline(strDeviceName));
+}
+
+bool CDevice::SupportsCalLine(const QString& strDeviceName) const {
+    if (m_calLineOption)
+        return true;
+    if (strDeviceName.isEmpty() && !m_online)
+        return true; // offline a program may always carry a calibration line
+    return MeterModels::calLineByModel(nameOrOnline(strDeviceName));
+}
+
+bool CDevice::SupportsPH() const {
+    return m_online && MeterModels::phRecord(m_deviceName);
+}
+
+bool CDevice::SupportsTurbidity() const {
+    return m_online && MeterModels::turbidityRecord(m_deviceName);
+}
+
+int CDevice::GetTableConfig(TableConfig& cfg, const QString& strDeviceName) const {
+    cfg = MeterModels::tableConfig(IsClavo55(strDeviceName));
+    return cfg.count();
+}
