@@ -1,18 +1,182 @@
 #include "shell/ui/basMain.h"
 
+#include "meter/CDevice.h"
+#include "meter/SerialLink.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "platform/SettingsStore.h"
+#include "platform/SpecialFolders.h"
+#include "platform/Trash.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtPrinter.h"
+#include "shell/CIni.h"
+#include "shell/CLogin.h"
+#include "shell/ErrorBox.h"
+#include "shell/Services.h"
 #include "shell/StringTable.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMain.h"
+#include "shell/frmWait.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+// TODO(integration): the help window lands with the shared dialogs.
+#if __has_include("platform/qt/QtHelp.h")
+#include "platform/qt/QtHelp.h"
+#define KOLVAR_HAVE_QTHELP 1
+#else
+namespace {
+class NoHelp : public IHelp {
+public:
+    bool showTopic(const QString&, int) override { return false; }
+};
+} // namespace
+#endif
+
+namespace {
+QString offline() { return LoadResString(1062); }
+} // namespace
+
+void MeterSearch(frmMain& main, bool menuForm) {
+    Services& s = services();
+    // One dialogue at a time: a search asked for while another meter dialogue waits is refused
+    // (its menu item and button are off then as well).
+    if (main.MeterBusy())
+        return;
+
+    if (menuForm)
+        main.SetStatusBarDevice(QString(), QString());
+    main.SetMousePointer(11);
+
+    auto* wait = new frmWait(&main, s.messageBox(), s.programFolder(),
+                             [&s] { s.StopMeterOperations(); });
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmWait> waitWindow(wait);
+    wait->show();
+    const bool textSet = wait->SetText(LoadResString(1071));
+    if (menuForm && !textSet) {
+        if (waitWindow)
+            waitWindow->close();
+        main.SetMousePointer(0);
+        ShowErrorBox(s.messageBox(), LoadResString(1151));
+        return;
+    }
+
+    QString deviceName, serialNumber;
+    const int result = s.device().Recognise(deviceName, serialNumber);
+
+    // The wait window may be gone already: its Cancel unloaded it.
+    if (waitWindow)
+        waitWindow->close();
+    main.SetMousePointer(0);
+    main.SetStatusBarCOM(offline(), QString());
+
+    IMessageBox& box = s.messageBox();
+    if (result == CDevice::FirmwareTooOld) {
+        ShowErrorBox(box, LoadResString(1201) + QStringLiteral("\r\n") + LoadResString(1202));
+    } else if (result != CDevice::Recognised) {
+        ShowErrorBox(box, LoadResString(1060));
+    } else {
+        main.SetStatusBarCOM(QStringLiteral("COM ") + QString::number(s.communication().COMPort()),
+                             s.communication().Baudrate() + QStringLiteral(" Baud"));
+        const MsgButton answer =
+            ShowMessage(box, deviceName + QLatin1Char(' ') + LoadResString(1061),
+                        MsgIcon::Information, MsgButtons::OkCancel, 1054, MsgButton::Ok);
+        if (answer == MsgButton::Ok) {
+            main.SetStatusBarDevice(deviceName, serialNumber);
+        } else {
+            main.SetStatusBarCOM(offline(), QString());
+            s.device().setOnline(false);
+        }
+    }
+
+    if (menuForm) {
+        main.NewDocumentWindow(QString());
+        main.UpdateMenuAndToolbar(true);
+    }
+}
+
+void ChangeUser(frmMain& main) {
+    Services& s = services();
+    const auto input = s.messageBox().input(LoadResString(1176), LoadResString(1208), QString());
+    if (!input || input->isEmpty())
+        return;
+    // CLogin keeps ";" and line breaks out of the name and cuts it to its length.
+    s.login().setUserName(*input);
+    main.SetStatusBarUserName(s.login().UserName());
+}
+
+void Main(frmMain& main) {
+    Services& s = services();
+    main.SetStatusBarCOM(offline(), QString());
+
+    {
+        frmLogin login(s.login(), s.messageBox(), s.programFolder(), &main);
+        login.exec();
+    }
+    if (!s.login().Successful()) {
+        main.MenuFileExit();
+        return;
+    }
+    if (s.login().SearchDevice())
+        MeterSearch(main, false);
+    main.SetStatusBarUserName(s.login().UserName());
+    main.UpdateMenuAndToolbar(true);
+    main.CommandDone();
+}
 
 int KolvarMain(int argc, char* argv[], const QString& edition) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kolvar"));
     if (!StringTable::loadEdition(edition))
         return 1;
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kolvar"));
-    w.setCentralWidget(new QLabel(LoadResString(1107)));
-    w.show();
+
+    QtMessageBox messageBox;
+    QtFileDialogs fileDialogs;
+    QtTrash trash;
+    QtSpecialFolders specialFolders;
+    QtSettingsStore settings(QStringLiteral("Kolvar"));
+#ifdef KOLVAR_HAVE_QTHELP
+    QtHelp help;
+#else
+    NoHelp help;
+#endif
+    QtBrowser browser;
+    QtClock clock;
+    QtPrinter printer;
+
+    // COM numbers pinned by the installation ("Settings.ini", section "Ports"), the rest mapped
+    // onto the serial devices present.
+    const CIni ini(messageBox);
+    const QString settingsIni = QDir(specialFolders.programFolder()).filePath(QStringLiteral("Settings.ini"));
+    const auto pinned = ComPortMap::pinnedFrom([&](const QString& key) {
+        return ini.GetIniString(QStringLiteral("Ports"), key, QString(), settingsIni, 256);
+    });
+    QtSerialPort serialPort(ComPortMap::detect(pinned));
+
+    PlatformServices platform;
+    platform.messageBox = &messageBox;
+    platform.fileDialogs = &fileDialogs;
+    platform.trash = &trash;
+    platform.specialFolders = &specialFolders;
+    platform.settings = &settings;
+    platform.help = &help;
+    platform.browser = &browser;
+    platform.clock = &clock;
+    platform.serialPort = &serialPort;
+    platform.printer = &printer;
+    Services globals(platform);
+    ServicesScope scope(globals);
+
+    // The main window is the application's main window before it loads: the port probe during
+    // the load already reports to it.
+    frmMain main(globals);
+    globals.setMainWindow(&main);
+    main.Load();
+    main.show();
+    QTimer::singleShot(0, &main, [&main] { Main(main); });
     return app.exec();
 }

@@ -1,0 +1,111 @@
+#include "shell/Services.h"
+
+#include "datasets/CImportMVal.h"
+#include "meter/CCommunication.h"
+#include "meter/CDevice.h"
+#include "meter/SerialLink.h"
+#include "platform/SpecialFolders.h"
+#include "shell/CConfig.h"
+#include "shell/CIni.h"
+#include "shell/CLogin.h"
+
+#include "datasets/CMeasVal.h"
+
+// TODO(integration): these two land with the data-set services.
+#if __has_include("datasets/CExportExcel.h")
+#include "datasets/CExportExcel.h"
+#define KOLVAR_HAVE_CEXPORTEXCEL 1
+#else
+class CExportExcel {};
+#endif
+#if __has_include("datasets/CPrint.h")
+#include "datasets/CPrint.h"
+#define KOLVAR_HAVE_CPRINT 1
+#else
+class CPrint {};
+#endif
+
+#include <QtGlobal>
+
+namespace {
+Services* g_services = nullptr;
+}
+
+Services::Services(const PlatformServices& platform) : m_platform(platform) {}
+
+Services::~Services() { ReleaseObjects(); }
+
+QString Services::programFolder() const { return m_platform.specialFolders->programFolder(); }
+
+void Services::CreateObjects(CCommunication::StatusSink statusSink) {
+    if (ObjectsCreated())
+        return;
+    IMessageBox& box = *m_platform.messageBox;
+    auto made = [this](const char* name) { m_log << QStringLiteral("+") + QLatin1String(name); };
+
+    m_link = std::make_unique<SerialLink>(*m_platform.serialPort, *m_platform.clock, box);
+    made("SerialLink");
+    // The file's table header follows the meter object's family rule (an empty name is the meter
+    // online); CDevice comes later, so the rule looks it up when a file is written.
+    m_measVal = std::make_unique<CMeasVal>(box, [this](const QString& name) {
+        return m_device ? m_device->IsClavo55(name) : MeterModels::isClavo55(name);
+    });
+    made("CMeasVal");
+    m_communication = std::make_unique<CCommunication>(*m_link, std::move(statusSink));
+    made("CCommunication");
+    m_importMVal = std::make_unique<CImportMVal>(*m_link, *m_communication);
+    made("CImportMVal");
+    m_exportExcel = std::make_unique<CExportExcel>();
+    made("CExportExcel");
+    m_device = std::make_unique<CDevice>(*m_link, *m_communication, box);
+    made("CDevice");
+    m_login = std::make_unique<CLogin>();
+    made("CLogin");
+    m_config = std::make_unique<CConfig>(*m_platform.specialFolders, box);
+    made("CConfig");
+    // TODO(programs): CUsrDefProg(config...), then (calibration records) CCalProtocol(config...).
+    // TODO(programs): CMath, CCalibration.
+    m_print = std::make_unique<CPrint>();
+    made("CPrint");
+    m_ini = std::make_unique<CIni>(box);
+    made("CIni");
+}
+
+void Services::ReleaseObjects() {
+    if (!ObjectsCreated())
+        return;
+    auto release = [this](auto& ptr, const char* name) {
+        ptr.reset();
+        m_log << QStringLiteral("-") + QLatin1String(name);
+    };
+    release(m_ini, "CIni");
+    release(m_print, "CPrint");
+    release(m_config, "CConfig");
+    release(m_login, "CLogin");
+    release(m_device, "CDevice");
+    release(m_exportExcel, "CExportExcel");
+    release(m_importMVal, "CImportMVal");
+    release(m_communication, "CCommunication");
+    release(m_measVal, "CMeasVal");
+    release(m_link, "SerialLink");
+}
+
+void Services::StopMeterOperations() {
+    if (!ObjectsCreated())
+        return;
+    m_link->COMStop();
+    m_communication->StopScan();
+    // TODO(programs): CUsrDefProg.StopUpdate.
+}
+
+Services& services() {
+    if (!g_services)
+        qFatal("no Services installed");
+    return *g_services;
+}
+
+bool servicesInstalled() { return g_services != nullptr; }
+
+ServicesScope::ServicesScope(Services& s) : m_previous(g_services) { g_services = &s; }
+
+ServicesScope::~ServicesScope() { g_services = m_previous; }
