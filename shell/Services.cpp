@@ -9,27 +9,28 @@
 #include "shell/CIni.h"
 #include "shell/CLogin.h"
 
-#include "datasets/CMeasVal.h"
-
-// TODO(integration): these two land with the data-set services.
-#if __has_include("datasets/CExportExcel.h")
 #include "datasets/CExportExcel.h"
-#define KOLVAR_HAVE_CEXPORTEXCEL 1
-#else
-class CExportExcel {};
-#endif
-#if __has_include("datasets/CPrint.h")
+#include "datasets/CMeasVal.h"
 #include "datasets/CPrint.h"
-#define KOLVAR_HAVE_CPRINT 1
-#else
-class CPrint {};
-#endif
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 namespace {
 Services* g_services = nullptr;
+
+// The record walks of the export and the printout yield to the window system; a yield every few
+// hundredths of a second keeps the windows alive without paying for one per record.
+YieldFn windowYield() {
+    return [timer = std::make_shared<QElapsedTimer>()] {
+        if (!timer->isValid() || timer->elapsed() >= 40) {
+            QCoreApplication::processEvents();
+            timer->start();
+        }
+    };
 }
+} // namespace
 
 Services::Services(const PlatformServices& platform) : m_platform(platform) {}
 
@@ -55,7 +56,16 @@ void Services::CreateObjects(CCommunication::StatusSink statusSink) {
     made("CCommunication");
     m_importMVal = std::make_unique<CImportMVal>(*m_link, *m_communication);
     made("CImportMVal");
-    m_exportExcel = std::make_unique<CExportExcel>();
+    // The layout of a model name follows the meter object (an empty name is the meter online).
+    auto layout = [this](const QString& name) {
+        TableConfig cfg;
+        if (m_device)
+            m_device->GetTableConfig(cfg, name);
+        else
+            cfg = DefaultTableLayout(name);
+        return cfg;
+    };
+    m_exportExcel = std::make_unique<CExportExcel>(box, layout, windowYield());
     made("CExportExcel");
     m_device = std::make_unique<CDevice>(*m_link, *m_communication, box);
     made("CDevice");
@@ -65,7 +75,8 @@ void Services::CreateObjects(CCommunication::StatusSink statusSink) {
     made("CConfig");
     // TODO(programs): CUsrDefProg(config...), then (calibration records) CCalProtocol(config...).
     // TODO(programs): CMath, CCalibration.
-    m_print = std::make_unique<CPrint>();
+    m_print = std::make_unique<CPrint>(m_platform.printer, box, *m_platform.clock, layout,
+                                       windowYield());
     made("CPrint");
     m_ini = std::make_unique<CIni>(box);
     made("CIni");
