@@ -1,0 +1,216 @@
+#include "datasets/CMeasVal.h"
+
+#include "datasets/FieldNumbers.h"
+#include "platform/Ansi.h"
+#include "shell/CCSVFile.h"
+#include "shell/ErrorBox.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+const QByteArray CrLf("\r\n");
+const QByteArray AnswerOK("\r\n!\r\n>");
+constexpr int LenAnswerEnd = 6;
+
+// A failure inside the parse that the user is told about (the classic run-time errors).
+struct ParseError {
+    QString description;
+};
+
+const QString SubscriptOutOfRange = QStringLiteral("Subscript out of range");
+const QString TypeMismatch = QStringLiteral("Type mismatch");
+const QString Overflow = QStringLiteral("Overflow");
+const QString InvalidArgument = QStringLiteral("Invalid procedure call or argument");
+
+// A header field must neither split its line nor end it, or the file would not read back.
+QByteArray headerField(const QString& text) {
+    QByteArray bytes = Ansi::encode(text);
+    for (char& c : bytes) {
+        if (c == ';')
+            c = '.';
+        else if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return bytes;
+}
+
+// Splits at sep into at most `limit` parts; the last part keeps the rest, separators included.
+QList<QByteArray> splitLimited(const QByteArray& text, char sep, int limit) {
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    while (int(parts.size()) < limit - 1) {
+        const qsizetype at = text.indexOf(sep, from);
+        if (at < 0)
+            break;
+        parts << text.mid(from, at - from);
+        from = at + 1;
+    }
+    parts << text.mid(from);
+    return parts;
+}
+
+const QByteArray& part(const QList<QByteArray>& parts, int i) {
+    if (i >= parts.size())
+        throw ParseError{SubscriptOutOfRange};
+    return parts[i];
+}
+
+int int16(const QByteArray& field) {
+    FieldNumbers::IntError error;
+    const int v = FieldNumbers::toInt16(field, error);
+    if (error == FieldNumbers::IntError::TypeMismatch)
+        throw ParseError{TypeMismatch};
+    if (error == FieldNumbers::IntError::Overflow)
+        throw ParseError{Overflow};
+    return v;
+}
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+void checkYear(const QDate& date) {
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        throw ParseError{InvalidArgument};
+}
+
+// The classic DateSerial: months beyond 1..12 carry into years, days beyond the month into the
+// following months (and below 1 into the previous ones).
+QDate dateSerial(int year, int month, int day) {
+    const qint64 months = qint64(year) * 12 + (month - 1);
+    const qint64 y = floorDiv(months, 12);
+    const int m = int(months - y * 12) + 1;
+    if (y < 100 || y > 9999)
+        throw ParseError{InvalidArgument};
+    const QDate date = QDate(int(y), m, 1).addDays(day - 1);
+    checkYear(date);
+    return date;
+}
+
+QDateTime withTimeSerial(const QDate& date, int hour, int minute, int second) {
+    const qint64 secs = qint64(hour) * 3600 + qint64(minute) * 60 + second;
+    const qint64 days = floorDiv(secs, 86400);
+    const QDate day = date.addDays(days);
+    checkYear(day);
+    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(int((secs - days * 86400) * 1000)));
+}
+
+} // namespace
+
+CMeasVal::CMeasVal(IMessageBox& box, IsTurbidimeterFn isTurbidimeter)
+    : m_box(box), m_isTurbidimeter(std::move(isTurbidimeter)) {}
+
+QByteArray CMeasVal::BuildFileStream(const QByteArray& strMVals, const QString& strMeter,
+                                     const QString& strSerNo, const QString& strUser,
+                                     const QDateTime& curDate) const {
+    const QDate d = curDate.date();
+    const QTime t = curDate.time();
+    const bool turbidimeter = m_isTurbidimeter && m_isTurbidimeter(strMeter);
+    const qsizetype records = strMVals.size() >= 8 ? strMVals.size() - 2 - LenAnswerEnd : 0;
+
+    QByteArray out;
+    out.reserve(records + 256);
+    out += FileHeader;
+    out += CrLf;
+    out += headerField(strMeter) + ';' + headerField(strSerNo) + ';' + headerField(strUser) + ';';
+    out += QByteArray::number(d.month()) + '/' + QByteArray::number(d.day()) + '/' +
+           QByteArray::number(d.year()) + ';';
+    out += QByteArray::number(t.hour()) + ':' + QByteArray::number(t.minute()) + ':' +
+           QByteArray::number(t.second());
+    out += CrLf;
+    out += CrLf;
+    out += turbidimeter ? TurbidimeterHeader : PhotometerHeader;
+    out += CrLf;
+    if (records > 0)
+        out.append(strMVals.constData() + 2, records);
+    return out;
+}
+
+bool CMeasVal::SaveFile(const QByteArray& strMVals, const QString& strMeter,
+                        const QString& strSerNo, const QString& strUser, const QDateTime& curDate,
+                        const QString& strFileName) {
+    try {
+        const QByteArray text = BuildFileStream(strMVals, strMeter, strSerNo, strUser, curDate);
+        return CCSVFile(m_box).WriteFile(strFileName, text);
+    } catch (const std::exception& e) {
+        ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+int CMeasVal::OpenFile(QByteArray& strMVals, QString& strMeter, QString& strSerNo,
+                       QString& strUser, QDateTime& curDate, const QString& strFileName) {
+    try {
+        // A folder is no file, as the file-system object's existence test has it.
+        if (!QFileInfo(strFileName).isFile())
+            return OpenNoFile;
+        QByteArray text;
+        if (!CCSVFile(m_box).ReadFile(text, strFileName))
+            return OpenUnreadable;
+        return ParseFileStream(text, strMVals, strMeter, strSerNo, strUser, curDate) ? OpenOk
+                                                                                      : OpenInvalid;
+    } catch (const std::exception& e) {
+        ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
+        return OpenUnexpected;
+    }
+}
+
+bool CMeasVal::ParseFileStream(const QByteArray& text, QByteArray& strMVals, QString& strMeter,
+                               QString& strSerNo, QString& strUser, QDateTime& curDate) {
+    strMVals.clear();
+    strMeter.clear();
+    strSerNo.clear();
+    strUser.clear();
+    curDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    try {
+        // The first four lines by hand: the fifth part is the rest of the file, and copying it
+        // once into the data-set text is all the work a large file needs.
+        qsizetype starts[5] = {0, -1, -1, -1, -1};
+        int parts = 1;
+        for (; parts < 5; ++parts) {
+            const qsizetype at = text.indexOf(CrLf, starts[parts - 1]);
+            if (at < 0)
+                break;
+            starts[parts] = at + 2;
+        }
+        auto line = [&](int i) -> QByteArrayView {
+            if (i >= parts)
+                throw ParseError{SubscriptOutOfRange};
+            const qsizetype end = (i < 4 && i + 1 < parts) ? starts[i + 1] - 2 : text.size();
+            return QByteArrayView(text).sliced(starts[i], end - starts[i]);
+        };
+        if (line(0) != QByteArrayView(FileHeader))
+            return false;
+        const QByteArrayView header = line(3);
+        if (header != QByteArrayView(TurbidimeterHeader) &&
+            header != QByteArrayView(PhotometerHeader))
+            return false;
+
+        const QList<QByteArray> fields = splitLimited(line(1).toByteArray(), ';', 5);
+        strMeter = Ansi::decode(part(fields, 0));
+        strSerNo = Ansi::decode(part(fields, 1));
+        strUser = Ansi::decode(part(fields, 2));
+        const QList<QByteArray> date = splitLimited(part(fields, 3), '/', 3);
+        const int month = int16(part(date, 0));
+        const int day = int16(part(date, 1));
+        const int year = int16(part(date, 2));
+        const QDate calendarDate = dateSerial(year, month, day);
+        const QList<QByteArray> time = splitLimited(part(fields, 4), ':', 3);
+        const int hour = int16(part(time, 0));
+        const int minute = int16(part(time, 1));
+        const int second = int16(part(time, 2));
+        curDate = withTimeSerial(calendarDate, hour, minute, second);
+
+        const QByteArrayView records = line(4);
+        QByteArray mvals;
+        mvals.reserve(records.size() + 2 + LenAnswerEnd);
+        mvals += CrLf;
+        mvals += records;
+        mvals += AnswerOK;
+        strMVals = std::move(mvals);
+        return true;
+    } catch (const ParseError& e) {
+        ShowErrorBox(m_box, e.description);
+        return false;
+    }
+}
