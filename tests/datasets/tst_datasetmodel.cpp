@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using HeaderMap = QMap<int, QString>; // column → header
+
 namespace {
 const QByteArray OK = QByteArrayLiteral("\r\n!\r\n>");
 const QByteArray ERR = QByteArrayLiteral("\r\n?\r\n>");
@@ -49,13 +51,13 @@ private Q_SLOTS:
     void headerRow_data() {
         QTest::addColumn<QString>("edition");
         QTest::addColumn<bool>("turbidimeter");
-        QTest::addColumn<QMap<int, QString>>("expected"); // column → header
+        QTest::addColumn<HeaderMap>("expected");
         const QStringList engTurb = {"No.", "Date", "Time", "ID", "Value", "Unit", "Status"};
         const QStringList engPhoto = {"No.",     "Date",   "Time",     "ID",      "PROG",
                                       "Cit.",    "AR/BV/Cal", "Dil.",  "Value 1", "Unit 1",
                                       "Status 1", "Value 2", "Unit 2", "Status 2"};
         auto all = [](const QStringList& l) {
-            QMap<int, QString> m;
+            HeaderMap m;
             for (int i = 0; i < l.size(); ++i)
                 m.insert(i, l[i]);
             return m;
@@ -63,21 +65,21 @@ private Q_SLOTS:
         QTest::newRow("eng turbidimeter") << "eng" << true << all(engTurb);
         QTest::newRow("eng photometer") << "eng" << false << all(engPhoto);
         QTest::newRow("ger turbidimeter")
-            << "ger" << true << QMap<int, QString>{{0, "Nr."}, {3, "ID"}};
+            << "ger" << true << HeaderMap{{0, "Nr."}, {3, "ID"}};
         QTest::newRow("ger photometer")
             << "ger" << false
-            << QMap<int, QString>{{0, "Nr."}, {3, "ID"}, {4, "PROG"}, {5, "Zit."},
+            << HeaderMap{{0, "Nr."}, {3, "ID"}, {4, "PROG"}, {5, "Zit."},
                                   {6, "AR/BW/Cal"}, {7, "Verd."}};
         QTest::newRow("fre photometer")
             << "fre" << false
-            << QMap<int, QString>{{0, "No"}, {3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
+            << HeaderMap{{0, "No"}, {3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
         QTest::newRow("spa photometer")
-            << "spa" << false << QMap<int, QString>{{3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
+            << "spa" << false << HeaderMap{{3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
     }
     void headerRow() {
         QFETCH(QString, edition);
         QFETCH(bool, turbidimeter);
-        QFETCH(QMap<int, QString>, expected);
+        QFETCH(HeaderMap, expected);
         useEdition(edition);
         DataSetTableModel m;
         QVERIFY(m.fill(OK, MeterModels::tableConfig(turbidimeter)));

@@ -1,3 +1,4 @@
+#include "datasets/CMeasVal.h"
 #include "datasets/DocumentFlow.h"
 #include "datasets/LocaleText.h"
 #include "meter/MeterModels.h"
@@ -116,6 +117,21 @@ public:
     bool printResult = true;
     QList<MValsRecord> prints;
     std::function<void()> duringPrint;
+};
+
+// The measured-value file itself behind the fake meter: what reaches the disk is what counts.
+class FileServices : public FakeServices {
+public:
+    explicit FileServices(IMessageBox& box) : measVal(box) {}
+    bool saveFile(const MValsRecord& rec, const QString& path) override {
+        saves << qMakePair(rec, path);
+        return measVal.SaveFile(rec.MVals, rec.Meter, rec.SerNo, rec.User, rec.MValDate, path);
+    }
+    int openFile(MValsRecord& rec, const QString& path) override {
+        opens << path;
+        return measVal.OpenFile(rec.MVals, rec.Meter, rec.SerNo, rec.User, rec.MValDate, path);
+    }
+    CMeasVal measVal;
 };
 
 // One data-set window's flow with its fakes.
@@ -408,6 +424,49 @@ private Q_SLOTS:
         QVERIFY(f.flow.MenuExport());
         QVERIFY(stayed);
         QCOMPARE(f.host.closeLaterCalls, 1);
+    }
+
+    // On disk: a failed read-out into a window opened from a good file leaves that file as it
+    // was, whatever the close question is answered; a good read-out saved by the question's Yes
+    // replaces it.
+    void fileOnDiskSurvivesAFailedImport() {
+        FakeHost host;
+        FakeMessageBox box;
+        FakeFileDialogs dialogs;
+        FakeClock clock;
+        FileServices services(box);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("good.csv");
+        QVERIFY(services.measVal.SaveFile("\r\n1;a;b;1;2.5;NTU;ok" + OK, "Clavo 55 T", "9", "Ann",
+                                          QDateTime(QDate(2012, 3, 5), QTime(9, 7, 5)), file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray good = f.readAll();
+        f.close();
+
+        DocumentFlow flow(host, services, box, dialogs, clock);
+        QVERIFY(flow.FillFromFile(file));
+        QCOMPARE(flow.model().cellText(1, 4), QStringLiteral("2.5"));
+        services.importResult = false;
+        services.importAnswer = "\r\n1;3/5/12;9:07;0;901";
+        QVERIFY(!flow.MenuImport());
+        QVERIFY(!flow.MenuFileSave());
+        box.answers << MsgButton::Yes;
+        QVERIFY(flow.IsModified()); // Yes finds nothing to save: the window stays
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), good);
+        f.close();
+
+        services.importResult = true;
+        services.importAnswer = "\r\n7;c;d;2;3.5;NTU;ok" + OK;
+        QVERIFY(flow.MenuImport());
+        box.answers << MsgButton::Yes;
+        QVERIFY(!flow.IsModified());
+        QVERIFY(dialogs.saveRequests.isEmpty());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QVERIFY(now.endsWith("\r\n7;c;d;2;3.5;NTU;ok"));
+        QVERIFY(now.startsWith("METER;S/N;USER;DATE;TIME\r\nK-5200;123;Lab1;"));
     }
 
     // ---- save and save as ----
