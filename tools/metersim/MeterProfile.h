@@ -19,7 +19,7 @@ struct MeterFault {
         Cut,              // the first `bytes` of the answer, then nothing
         TrailingBytes,    // the answer, then `data` in the same write (default CR LF)
         Split,            // the answer in pieces of `bytes` with `pauseMs` between them
-        Disconnect,       // the first `bytes` of the answer, then the meter is unplugged
+        Disconnect,       // the first `bytes` of the answer, `pauseMs` later the meter is unplugged
     };
 
     Kind kind = Kind::None;

@@ -34,8 +34,8 @@
 // A command that arrives while an answer is going out is answered after it.
 //
 // The client may open and close the port as often as it likes. While nobody holds the port
-// open, the pty master reports EIO; the simulator then looks again every 20 ms instead of
-// reading. It keeps no descriptor of the port open itself: that would hide the client's close,
+// open, the pty master reports EIO at once; the simulator then looks again every 20 ms instead
+// of reading (every 100 ms once nobody has come for two seconds), so an idle port costs no CPU. It keeps no descriptor of the port open itself: that would hide the client's close,
 // and an answer written after that close would wait in the line for the next client. What is
 // still on its way when the client closes is dropped, as on a real line.
 //

@@ -16,8 +16,12 @@
 #include <unistd.h>
 
 namespace {
-// While nobody holds the port open the master reports EIO at once; look again after this long.
+// While nobody holds the port open the master reports EIO at once, so instead of reading we look
+// again after this long: often just after a close (the program reopens for every dialogue), less
+// often once the port has been idle a while.
 constexpr int kProbeMs = 20;
+constexpr int kIdleProbeMs = 100;
+constexpr qint64 kIdleAfterMs = 2000;
 // A real meter gives up on a line this long without CR LF; so do we.
 constexpr qsizetype kMaxFrame = 4096;
 // Paced output is written in batches at least this far apart.
@@ -29,7 +33,6 @@ MeterSimEngine::MeterSimEngine(MeterSim* owner, const MeterProfile& profile, con
     : m_owner(owner), m_profile(profile), m_meter(profile), m_linkPath(linkPath),
       m_probeTimer(this), m_outTimer(this), m_faults(profile.faults) {
     m_probeTimer.setSingleShot(true);
-    m_probeTimer.setInterval(kProbeMs);
     connect(&m_probeTimer, &QTimer::timeout, this, &MeterSimEngine::probe);
     m_outTimer.setSingleShot(true);
     m_outTimer.setTimerType(Qt::PreciseTimer);
@@ -231,7 +234,9 @@ void MeterSimEngine::plan(const QByteArray& command, QString* faultName) {
         break;
     }
     case K::Disconnect:
-        m_out.append({a.left(part(f.bytes)), f.delayMs, true});
+        // The pause lets the client take what was sent: a hangup discards unread input.
+        m_out.append({a.left(part(f.bytes)), f.delayMs});
+        m_out.append({QByteArray(), f.pauseMs, true});
         break;
     default:
         m_out.append({a, f.delayMs});
@@ -263,7 +268,7 @@ void MeterSimEngine::pump() {
             return;
         }
         qsizetype want = c.bytes.size() - m_outPos;
-        if (m_profile.pace && m_profile.baudRate > 0) {
+        if (want > 0 && m_profile.pace && m_profile.baudRate > 0) {
             // A character is on the far side once its 10 bits have gone down the cable.
             const qint64 due = (now - c.startNs) * m_profile.baudRate / 10'000'000'000LL;
             want = std::min<qsizetype>(want, due - m_outPos);
@@ -277,11 +282,11 @@ void MeterSimEngine::pump() {
                 return;
             }
         }
-        if (slaveHungUp()) {
+        if (want > 0 && slaveHungUp()) {
             clientClosed();
             return;
         }
-        const ssize_t n = ::write(m_master, c.bytes.constData() + m_outPos, size_t(want));
+        const ssize_t n = want > 0 ? ::write(m_master, c.bytes.constData() + m_outPos, size_t(want)) : 0;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -292,7 +297,7 @@ void MeterSimEngine::pump() {
             clientClosed();
             return;
         }
-        m_wroteSinceFlush = true;
+        m_wroteSinceFlush = m_wroteSinceFlush || n > 0;
         m_outPos += n;
         if (m_outPos < c.bytes.size())
             continue;
@@ -325,7 +330,8 @@ void MeterSimEngine::clientClosed() {
     m_outPos = 0;
     if (m_wroteSinceFlush)
         flushStaleOutput();
-    m_probeTimer.start();
+    m_closedAtMs = m_clock.elapsed();
+    m_probeTimer.start(kProbeMs);
 }
 
 // What the client left unread would greet the next client, which a real port never does.
@@ -340,16 +346,17 @@ void MeterSimEngine::flushStaleOutput() {
 }
 
 void MeterSimEngine::probe() {
+    const int again = m_clock.elapsed() - m_closedAtMs < kIdleAfterMs ? kProbeMs : kIdleProbeMs;
     pollfd p{m_master, POLLIN, 0};
     if (::poll(&p, 1, 0) < 0) {
-        m_probeTimer.start();
+        m_probeTimer.start(again);
         return;
     }
     if (p.revents & POLLHUP) {
         // A client that opened, wrote and closed between two looks: take what it sent.
         if (p.revents & POLLIN)
             readAvailable();
-        m_probeTimer.start();
+        m_probeTimer.start(again);
         return;
     }
     m_clientGone = false;

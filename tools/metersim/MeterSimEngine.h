@@ -70,6 +70,7 @@ private:
     QElapsedTimer m_clock;
     bool m_clientGone = false;
     bool m_wroteSinceFlush = false;
+    qint64 m_closedAtMs = 0;
 
     QByteArray m_in;
     qsizetype m_scanFrom = 0;
