@@ -127,10 +127,11 @@ frmMain::frmMain(Services& services, QWidget* parent)
 }
 
 frmMain::~frmMain() {
-    // The data-set windows go first: they still call back into this window while they unload.
-    for (frmDocument* doc : Documents())
+    // The data-set windows, closed ones waiting for deletion included, go with the frame; they
+    // must not report back to a window that is half gone.
+    for (frmDocument* doc : findChildren<frmDocument*>())
         disconnect(doc, nullptr, this, nullptr);
-    qDeleteAll(m_mdi->subWindowList());
+    m_docs.clear();
 }
 
 QAction* frmMain::AddMenuItem(QMenu* menu, const char* name, int textId, void (frmMain::*slot)()) {

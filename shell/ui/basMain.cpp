@@ -2,14 +2,6 @@
 
 #include "meter/CDevice.h"
 #include "meter/SerialLink.h"
-#include "platform/Clock.h"
-#include "platform/SerialPort.h"
-#include "platform/SettingsStore.h"
-#include "platform/SpecialFolders.h"
-#include "platform/Trash.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtPrinter.h"
-#include "shell/CIni.h"
 #include "shell/CLogin.h"
 #include "shell/ErrorBox.h"
 #include "shell/Services.h"
@@ -18,23 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmWait.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QPointer>
-#include <QTimer>
-
-// TODO(integration): the help window lands with the shared dialogs.
-#if __has_include("platform/qt/QtHelp.h")
-#include "platform/qt/QtHelp.h"
-#define KOLVAR_HAVE_QTHELP 1
-#else
-namespace {
-class NoHelp : public IHelp {
-public:
-    bool showTopic(const QString&, int) override { return false; }
-};
-} // namespace
-#endif
 
 namespace {
 QString offline() { return LoadResString(1062); }
@@ -126,57 +102,4 @@ void Main(frmMain& main) {
     main.SetStatusBarUserName(s.login().UserName());
     main.UpdateMenuAndToolbar(true);
     main.CommandDone();
-}
-
-int KolvarMain(int argc, char* argv[], const QString& edition) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kolvar"));
-    if (!StringTable::loadEdition(edition))
-        return 1;
-
-    QtMessageBox messageBox;
-    QtFileDialogs fileDialogs;
-    QtTrash trash;
-    QtSpecialFolders specialFolders;
-    QtSettingsStore settings(QStringLiteral("Kolvar"));
-#ifdef KOLVAR_HAVE_QTHELP
-    QtHelp help;
-#else
-    NoHelp help;
-#endif
-    QtBrowser browser;
-    QtClock clock;
-    QtPrinter printer;
-
-    // COM numbers pinned by the installation ("Settings.ini", section "Ports"), the rest mapped
-    // onto the serial devices present.
-    const CIni ini(messageBox);
-    const QString settingsIni = QDir(specialFolders.programFolder()).filePath(QStringLiteral("Settings.ini"));
-    const auto pinned = ComPortMap::pinnedFrom([&](const QString& key) {
-        return ini.GetIniString(QStringLiteral("Ports"), key, QString(), settingsIni, 256);
-    });
-    QtSerialPort serialPort(ComPortMap::detect(pinned));
-
-    PlatformServices platform;
-    platform.messageBox = &messageBox;
-    platform.fileDialogs = &fileDialogs;
-    platform.trash = &trash;
-    platform.specialFolders = &specialFolders;
-    platform.settings = &settings;
-    platform.help = &help;
-    platform.browser = &browser;
-    platform.clock = &clock;
-    platform.serialPort = &serialPort;
-    platform.printer = &printer;
-    Services globals(platform);
-    ServicesScope scope(globals);
-
-    // The main window is the application's main window before it loads: the port probe during
-    // the load already reports to it.
-    frmMain main(globals);
-    globals.setMainWindow(&main);
-    main.Load();
-    main.show();
-    QTimer::singleShot(0, &main, [&main] { Main(main); });
-    return app.exec();
 }
