@@ -47,7 +47,7 @@ public:
 private:
     const QStringList& fieldsOf(int row) const;
 
-    int m_rows = 19;    // rows below the header row
+    int m_rows = 19; // rows below the header row
     int m_columns = 9;
     QStringList m_headers;
     QList<int> m_widths;

@@ -101,8 +101,7 @@ DocumentFlow::DocumentFlow(IDocumentHost& host, IDocumentServices& services, IMe
                            IFileDialogs& dialogs, IClock& clock)
     : m_host(host), m_services(services), m_box(box), m_dialogs(dialogs), m_clock(clock) {}
 
-template <typename F>
-bool DocumentFlow::trapped(bool failure, F&& command) {
+template <typename F> bool DocumentFlow::trapped(bool failure, F&& command) {
     try {
         return command();
     } catch (const std::exception& e) {
@@ -313,8 +312,8 @@ bool DocumentFlow::closeQuestion() {
     // file nor a data-set text (a failed import into a new window) has nothing to lose.
     if (m_filePath.isEmpty() && m_record.MVals.isEmpty())
         return false;
-    const QString text = LoadResString(TxtDataModified) + QLatin1Char('\n') +
-                         LoadResString(TxtSaveQuestion);
+    const QString text =
+        LoadResString(TxtDataModified) + QLatin1Char('\n') + LoadResString(TxtSaveQuestion);
     const MsgButton answer = ShowMessage(m_box, text, MsgIcon::Question, MsgButtons::YesNoCancel,
                                          TxtQuestion, MsgButton::Yes);
     if (answer == MsgButton::No)
@@ -360,6 +359,7 @@ void DocumentFlow::noDataSets() {
 // ---- helpers -------------------------------------------------------------------------------
 
 QString DocumentFlow::captionFromPath(const QString& path) {
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut =
+        qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return path.mid(cut + 1);
 }

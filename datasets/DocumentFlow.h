@@ -79,8 +79,7 @@ public:
 private:
     enum class Busy { None, Import, Save, Export, Print, Open };
     class BusyScope;
-    template <typename F>
-    bool trapped(bool failure, F&& command);
+    template <typename F> bool trapped(bool failure, F&& command);
 
     bool import();
     bool save(bool toKnownFile);

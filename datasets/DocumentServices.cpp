@@ -9,8 +9,8 @@
 #include "shell/Services.h"
 
 DocumentServices::DocumentServices(CImportMVal& importMVal, CMeasVal& measVal,
-                                   CExportExcel& exportExcel, CPrint& print,
-                                   const CDevice& device, const CLogin& login)
+                                   CExportExcel& exportExcel, CPrint& print, const CDevice& device,
+                                   const CLogin& login)
     : m_importMVal(importMVal), m_measVal(measVal), m_exportExcel(exportExcel), m_print(print),
       m_device(device), m_login(login) {}
 
@@ -18,13 +18,21 @@ DocumentServices::DocumentServices(Services& s)
     : DocumentServices(s.importMVal(), s.measVal(), s.exportExcel(), s.print(), s.device(),
                        s.login()) {}
 
-QString DocumentServices::deviceName() const { return m_device.DeviceName(); }
+QString DocumentServices::deviceName() const {
+    return m_device.DeviceName();
+}
 
-QString DocumentServices::serialNumber() const { return m_device.SerialNumber(); }
+QString DocumentServices::serialNumber() const {
+    return m_device.SerialNumber();
+}
 
-QString DocumentServices::userName() const { return m_login.UserName(); }
+QString DocumentServices::userName() const {
+    return m_login.UserName();
+}
 
-bool DocumentServices::getMVals(QByteArray& mvals) { return m_importMVal.GetMVals(mvals); }
+bool DocumentServices::getMVals(QByteArray& mvals) {
+    return m_importMVal.GetMVals(mvals);
+}
 
 int DocumentServices::getTableConfig(TableConfig& cfg, const QString& deviceName) const {
     return m_device.GetTableConfig(cfg, deviceName);
@@ -42,9 +50,13 @@ bool DocumentServices::exportXls(const MValsRecord& rec, const QString& path) {
     return m_exportExcel.SetMVals(rec.MVals, rec.Meter, rec.SerNo, rec.User, rec.MValDate, path);
 }
 
-bool DocumentServices::printerAvailable() { return m_print.PrinterAvailable(); }
+bool DocumentServices::printerAvailable() {
+    return m_print.PrinterAvailable();
+}
 
-QString DocumentServices::printerName() { return m_print.PrinterName(); }
+QString DocumentServices::printerName() {
+    return m_print.PrinterName();
+}
 
 bool DocumentServices::printMVals(const MValsRecord& rec) {
     return m_print.PrintMVals(rec.Meter, rec.SerNo, rec.User, rec.MValDate, rec.MVals);

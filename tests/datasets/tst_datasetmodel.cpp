@@ -53,9 +53,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("turbidimeter");
         QTest::addColumn<HeaderMap>("expected");
         const QStringList engTurb = {"No.", "Date", "Time", "ID", "Value", "Unit", "Status"};
-        const QStringList engPhoto = {"No.",     "Date",   "Time",     "ID",      "PROG",
-                                      "Cit.",    "AR/BV/Cal", "Dil.",  "Value 1", "Unit 1",
-                                      "Status 1", "Value 2", "Unit 2", "Status 2"};
+        const QStringList engPhoto = {"No.",      "Date",      "Time",   "ID",      "PROG",
+                                      "Cit.",     "AR/BV/Cal", "Dil.",   "Value 1", "Unit 1",
+                                      "Status 1", "Value 2",   "Unit 2", "Status 2"};
         auto all = [](const QStringList& l) {
             HeaderMap m;
             for (int i = 0; i < l.size(); ++i)
@@ -64,15 +64,12 @@ private Q_SLOTS:
         };
         QTest::newRow("eng turbidimeter") << "eng" << true << all(engTurb);
         QTest::newRow("eng photometer") << "eng" << false << all(engPhoto);
-        QTest::newRow("ger turbidimeter")
-            << "ger" << true << HeaderMap{{0, "Nr."}, {3, "ID"}};
+        QTest::newRow("ger turbidimeter") << "ger" << true << HeaderMap{{0, "Nr."}, {3, "ID"}};
         QTest::newRow("ger photometer")
-            << "ger" << false
-            << HeaderMap{{0, "Nr."}, {3, "ID"}, {4, "PROG"}, {5, "Zit."},
-                                  {6, "AR/BW/Cal"}, {7, "Verd."}};
+            << "ger" << false << HeaderMap{{0, "Nr."},  {3, "ID"},        {4, "PROG"},
+                                           {5, "Zit."}, {6, "AR/BW/Cal"}, {7, "Verd."}};
         QTest::newRow("fre photometer")
-            << "fre" << false
-            << HeaderMap{{0, "No"}, {3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
+            << "fre" << false << HeaderMap{{0, "No"}, {3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
         QTest::newRow("spa photometer")
             << "spa" << false << HeaderMap{{3, "ID"}, {4, "PROG"}, {6, "AR/VB/Cal"}};
     }
@@ -113,18 +110,21 @@ private Q_SLOTS:
             << QByteArray("\r\n1;3/5/12;9:07;0;901;x;A;1:1;1.5;mg/l;ok;2.5;mg/l;ok"
                           "\r\n2;3/5/12;9:08;0;902;;;;0.1;mg/l;;;;\r\n!\r\n>")
             << QList<QStringList>{
-                   {"1", "3/5/12", "9:07", "0", "901", "x", "A", "1:1", "1.5", "mg/l", "ok",
-                    "2.5", "mg/l", "ok"},
+                   {"1", "3/5/12", "9:07", "0", "901", "x", "A", "1:1", "1.5", "mg/l", "ok", "2.5",
+                    "mg/l", "ok"},
                    {"2", "3/5/12", "9:08", "0", "902", "", "", "", "0.1", "mg/l", "", "", "", ""}};
         QTest::newRow("7-field line in a 14-column layout")
             << false << QByteArray("\r\n1;d;t;4;5.5;NTU;ok" + OK)
             << QList<QStringList>{{"1", "d", "t", "4", "5.5", "NTU", "ok"}};
         QTest::newRow("15th field dropped")
             << false << QByteArray("\r\n1;2;3;4;5;6;7;8;9;10;11;12;13;14;15" + OK)
-            << QList<QStringList>{{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
-                                   "13", "14"}};
+            << QList<QStringList>{
+                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}};
         QTest::newRow("turbidimeter ANSI unit")
-            << true << QByteArray("\r\n7;d;t;1;20;\xB0" "C;ok" + OK)
+            << true
+            << QByteArray("\r\n7;d;t;1;20;\xB0"
+                          "C;ok" +
+                          OK)
             << QList<QStringList>{{"7", "d", "t", "1", "20", QStringLiteral("\u00B0C"), "ok"}};
         QTest::newRow("records before the error terminator")
             << true << QByteArray("\r\n1;a\r\n2;b" + ERR)

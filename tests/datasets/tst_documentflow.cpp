@@ -14,7 +14,8 @@
 namespace {
 const QByteArray OK = QByteArrayLiteral("\r\n!\r\n>");
 const QByteArray ERR = QByteArrayLiteral("\r\n?\r\n>");
-const QByteArray TwoRecords = "\r\n1;3/5/12;9:07;0;901;x;A;1:1;1.5;mg/l;ok;;;\r\n2;3/5/12;9:08" + OK;
+const QByteArray TwoRecords =
+    "\r\n1;3/5/12;9:07;0;901;x;A;1:1;1.5;mg/l;ok;;;\r\n2;3/5/12;9:08" + OK;
 
 class FakeHost : public IDocumentHost {
 public:
@@ -106,8 +107,8 @@ public:
     bool saveResult = true;
     QList<QPair<MValsRecord, QString>> saves;
     int openResult = 0;
-    MValsRecord fileRecord{QStringLiteral("Clavo 55 T"), QStringLiteral("77"), QStringLiteral("Ann"),
-                           QDateTime(QDate(2012, 3, 5), QTime(9, 7, 5)),
+    MValsRecord fileRecord{QStringLiteral("Clavo 55 T"), QStringLiteral("77"),
+                           QStringLiteral("Ann"), QDateTime(QDate(2012, 3, 5), QTime(9, 7, 5)),
                            "\r\n1;d;t;1;2.5;NTU;ok" + OK};
     QStringList opens;
     bool exportResult = true;
@@ -179,7 +180,9 @@ void compareBox(const MessageRequest& got, const MessageRequest& want) {
     QCOMPARE(got.buttons, want.buttons);
     QCOMPARE(got.title, want.title);
 }
-QString errorText(int id) { return LoadResString(id); }
+QString errorText(int id) {
+    return LoadResString(id);
+}
 } // namespace
 
 class TestDocumentFlow : public QObject {
@@ -210,12 +213,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasData");
 
         const QStringList none;
-        QTest::newRow("photometer records")
-            << "K-5200" << TwoRecords << true << false << none << 14
-            << QStringList{"No.", "1", "2"} << true;
+        QTest::newRow("photometer records") << "K-5200" << TwoRecords << true << false << none << 14
+                                            << QStringList{"No.", "1", "2"} << true;
         QTest::newRow("turbidimeter records")
-            << "Clavo 55 T" << QByteArray("\r\n5;d;t;1;2;NTU;ok" + OK) << true << false << none
-            << 7 << QStringList{"No.", "5"} << true;
+            << "Clavo 55 T" << QByteArray("\r\n5;d;t;1;2;NTU;ok" + OK) << true << false << none << 7
+            << QStringList{"No.", "5"} << true;
         QTest::newRow("OK terminator alone")
             << "K-5200" << OK << true << false << none << 14 << QStringList{"No.", ""} << true;
         QTest::newRow("error terminator alone: no message")
@@ -311,6 +313,11 @@ private Q_SLOTS:
         QCOMPARE(f.flow.record().User, before.User);
         QCOMPARE(f.flow.record().MValDate, before.MValDate);
         QVERIFY(f.flow.record().MVals.isEmpty());
+        // The display is emptied: the grid keeps its shape, not its texts.
+        QCOMPARE(f.flow.header(), DocumentHeader{});
+        QCOMPARE(f.flow.model().gridColumns(), 7);
+        QCOMPARE(f.flow.model().cellText(0, 0), QString());
+        QCOMPARE(f.flow.model().cellText(1, 5), QString());
     }
 
     // A partial answer must never reach the window's file: Save then has nothing to save.
@@ -410,7 +417,7 @@ private Q_SLOTS:
         f.box.answers << MsgButton::Yes; // print question
         QVERIFY(f.flow.MenuFilePrint());
         QVERIFY(stayed);
-        QCOMPARE(f.box.shown.size(), 1); // only the print question
+        QCOMPARE(f.box.shown.size(), 1);                            // only the print question
         QCOMPARE(f.host.log.count(QStringLiteral("closeWait")), 1); // the import's own only
         QCOMPARE(f.host.closeLaterCalls, 1);
     }
@@ -478,12 +485,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saveResult");
         QTest::addColumn<bool>("succeeds");
 
-        QTest::newRow("save without file: dialog, chosen") << "none" << false << "new.csv" << true << true;
-        QTest::newRow("save without file: dialog cancelled") << "none" << false << "" << true << false;
-        QTest::newRow("save to writable file: no dialog") << "writable" << false << "-" << true << true;
-        QTest::newRow("save to read-only file: dialog") << "readonly" << false << "other.csv" << true << true;
-        QTest::newRow("save to vanished file: dialog") << "vanished" << false << "again.csv" << true << true;
-        QTest::newRow("save as with file: dialog") << "writable" << true << "copy.csv" << true << true;
+        QTest::newRow("save without file: dialog, chosen")
+            << "none" << false << "new.csv" << true << true;
+        QTest::newRow("save without file: dialog cancelled")
+            << "none" << false << "" << true << false;
+        QTest::newRow("save to writable file: no dialog")
+            << "writable" << false << "-" << true << true;
+        QTest::newRow("save to read-only file: dialog")
+            << "readonly" << false << "other.csv" << true << true;
+        QTest::newRow("save to vanished file: dialog")
+            << "vanished" << false << "again.csv" << true << true;
+        QTest::newRow("save as with file: dialog")
+            << "writable" << true << "copy.csv" << true << true;
         QTest::newRow("save as cancelled") << "writable" << true << "" << true << false;
         QTest::newRow("save fails") << "writable" << false << "-" << false << false;
         QTest::newRow("save as fails") << "none" << true << "new.csv" << false << false;
@@ -556,10 +569,18 @@ private Q_SLOTS:
         Fixture f;
         bool result = true;
         switch (command) {
-        case 0: result = f.flow.MenuFileSave(); break;
-        case 1: result = f.flow.MenuFileSaveAs(); break;
-        case 2: result = f.flow.MenuExport(); break;
-        case 3: result = f.flow.MenuFilePrint(); break;
+        case 0:
+            result = f.flow.MenuFileSave();
+            break;
+        case 1:
+            result = f.flow.MenuFileSaveAs();
+            break;
+        case 2:
+            result = f.flow.MenuExport();
+            break;
+        case 3:
+            result = f.flow.MenuFilePrint();
+            break;
         }
         QVERIFY(!result);
         QCOMPARE(f.box.shown.size(), 1);
@@ -572,9 +593,12 @@ private Q_SLOTS:
     void captionFromPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("windows path") << "C:\\data\\run 1.csv" << "run 1.csv";
-        QTest::newRow("posix path") << "/home/lab/run 1.csv" << "run 1.csv";
-        QTest::newRow("no folder") << "run.csv" << "run.csv";
+        QTest::newRow("windows path") << "C:\\data\\run 1.csv"
+                                      << "run 1.csv";
+        QTest::newRow("posix path") << "/home/lab/run 1.csv"
+                                    << "run 1.csv";
+        QTest::newRow("no folder") << "run.csv"
+                                   << "run.csv";
     }
     void captionFromPath() {
         QFETCH(QString, path);
@@ -608,10 +632,9 @@ private Q_SLOTS:
             QCOMPARE(f.host.captions, QStringList{"run 1.csv"});
             QCOMPARE(f.flow.model().gridColumns(), 7);
             QCOMPARE(f.flow.model().cellText(1, 5), QStringLiteral("NTU"));
-            QCOMPARE(f.flow.header(),
-                     (DocumentHeader{"Clavo 55 T", "77", "Ann",
-                                     LocaleText::shortDate(QDate(2012, 3, 5)),
-                                     LocaleText::longTime(QTime(9, 7, 5))}));
+            QCOMPARE(f.flow.header(), (DocumentHeader{"Clavo 55 T", "77", "Ann",
+                                                      LocaleText::shortDate(QDate(2012, 3, 5)),
+                                                      LocaleText::longTime(QTime(9, 7, 5))}));
         } else {
             QVERIFY(f.flow.filePath().isEmpty());
             QVERIFY(f.host.captions.isEmpty());
@@ -680,14 +703,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("printed");
         QTest::addColumn<QStringList>("messages");
         const QString question = QStringLiteral("Print on printer: LaserJet 4");
-        QTest::newRow("no printer") << false << MsgButton::Yes << true << false
-                                    << QStringList{errorText(1211)};
-        QTest::newRow("question No") << true << MsgButton::No << true << false
-                                     << QStringList{question};
-        QTest::newRow("question Yes") << true << MsgButton::Yes << true << true
-                                      << QStringList{question};
-        QTest::newRow("print fails") << true << MsgButton::Yes << false << true
-                                     << QStringList{question, errorText(1209)};
+        QTest::newRow("no printer")
+            << false << MsgButton::Yes << true << false << QStringList{errorText(1211)};
+        QTest::newRow("question No")
+            << true << MsgButton::No << true << false << QStringList{question};
+        QTest::newRow("question Yes")
+            << true << MsgButton::Yes << true << true << QStringList{question};
+        QTest::newRow("print fails")
+            << true << MsgButton::Yes << false << true << QStringList{question, errorText(1209)};
     }
     void print() {
         QFETCH(bool, printer);
@@ -719,7 +742,8 @@ private Q_SLOTS:
     // ---- close question ----
 
     void closeQuestion_data() {
-        QTest::addColumn<QString>("state");  // new, filed, imported, importedFiled, failedImport, failedImportFiled
+        QTest::addColumn<QString>(
+            "state"); // new, filed, imported, importedFiled, failedImport, failedImportFiled
         QTest::addColumn<QList<MsgButton>>("answers");
         QTest::addColumn<QString>("dialogAnswer"); // "" cancel, "-" no dialog expected
         QTest::addColumn<bool>("saveResult");
@@ -730,18 +754,35 @@ private Q_SLOTS:
         using B = QList<MsgButton>;
         const QStringList none;
 
-        QTest::newRow("new window closes quietly") << "new" << B{} << "-" << true << false << false << false << none;
-        QTest::newRow("filed, unchanged: no question") << "filed" << B{} << "-" << true << false << false << false << none;
-        QTest::newRow("imported into filed window, No") << "importedFiled" << B{MsgButton::No} << "-" << true << true << false << false << none;
-        QTest::newRow("imported into filed window, Yes saves to the file") << "importedFiled" << B{MsgButton::Yes} << "-" << true << true << false << true << none;
-        QTest::newRow("imported into filed window, Yes, save fails") << "importedFiled" << B{MsgButton::Yes} << "-" << false << true << true << true << QStringList{errorText(1177)};
-        QTest::newRow("imported into filed window, Cancel") << "importedFiled" << B{MsgButton::Cancel} << "-" << true << true << true << false << none;
-        QTest::newRow("import never saved, No") << "imported" << B{MsgButton::No} << "-" << true << true << false << false << none;
-        QTest::newRow("import never saved, Yes goes to Save As") << "imported" << B{MsgButton::Yes} << "new.csv" << true << true << false << true << none;
-        QTest::newRow("import never saved, Yes, Save As cancelled") << "imported" << B{MsgButton::Yes} << "" << true << true << true << false << none;
-        QTest::newRow("failed import into new window: nothing to lose") << "failedImport" << B{} << "-" << true << false << false << false << none;
-        QTest::newRow("failed import into filed window, Yes") << "failedImportFiled" << B{MsgButton::Yes} << "-" << true << true << true << false << QStringList{errorText(1055)};
-        QTest::newRow("failed import into filed window, No") << "failedImportFiled" << B{MsgButton::No} << "-" << true << true << false << false << none;
+        QTest::newRow("new window closes quietly")
+            << "new" << B{} << "-" << true << false << false << false << none;
+        QTest::newRow("filed, unchanged: no question")
+            << "filed" << B{} << "-" << true << false << false << false << none;
+        QTest::newRow("imported into filed window, No")
+            << "importedFiled" << B{MsgButton::No} << "-" << true << true << false << false << none;
+        QTest::newRow("imported into filed window, Yes saves to the file")
+            << "importedFiled" << B{MsgButton::Yes} << "-" << true << true << false << true << none;
+        QTest::newRow("imported into filed window, Yes, save fails")
+            << "importedFiled" << B{MsgButton::Yes} << "-" << false << true << true << true
+            << QStringList{errorText(1177)};
+        QTest::newRow("imported into filed window, Cancel")
+            << "importedFiled" << B{MsgButton::Cancel} << "-" << true << true << true << false
+            << none;
+        QTest::newRow("import never saved, No")
+            << "imported" << B{MsgButton::No} << "-" << true << true << false << false << none;
+        QTest::newRow("import never saved, Yes goes to Save As")
+            << "imported" << B{MsgButton::Yes} << "new.csv" << true << true << false << true
+            << none;
+        QTest::newRow("import never saved, Yes, Save As cancelled")
+            << "imported" << B{MsgButton::Yes} << "" << true << true << true << false << none;
+        QTest::newRow("failed import into new window: nothing to lose")
+            << "failedImport" << B{} << "-" << true << false << false << false << none;
+        QTest::newRow("failed import into filed window, Yes")
+            << "failedImportFiled" << B{MsgButton::Yes} << "-" << true << true << true << false
+            << QStringList{errorText(1055)};
+        QTest::newRow("failed import into filed window, No")
+            << "failedImportFiled" << B{MsgButton::No} << "-" << true << true << false << false
+            << none;
     }
     void closeQuestion() {
         QFETCH(QString, state);
@@ -785,8 +826,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.saveRequests.size(), dialogAnswer == QLatin1String("-") ? 0 : 1);
         QCOMPARE(f.services.saves.size(), savedTo ? 1 : 0);
         if (savedTo)
-            QCOMPARE(f.services.saves[0].second,
-                     file.isEmpty() ? f.path(dialogAnswer) : file);
+            QCOMPARE(f.services.saves[0].second, file.isEmpty() ? f.path(dialogAnswer) : file);
         if (savedTo && saveResult)
             QVERIFY(!f.flow.modified());
     }
