@@ -85,8 +85,6 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(MeterFault)
-
 class TestMeterSim : public QObject {
     Q_OBJECT
 
@@ -490,6 +488,17 @@ void TestMeterSim::disconnect() {
     Client again;
     QVERIFY(again.open(link));
     QCOMPARE(again.exchange("U.400"), OK);
+
+    // Unplugged before the first byte, at once.
+    MeterFault now = MeterFault::disconnect(0);
+    now.pauseMs = 0;
+    sim.setFault("U.400", now);
+    again.send("U.400");
+    QCOMPARE(again.collect(500, false), QByteArray());
+    QVERIFY(again.port.error() != QSerialPort::NoError);
+    QVERIFY(moved.wait(1000) || moved.size() == 2);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), sim.devicePath());
+    QCOMPARE(sim.frameCount(), 3);
     sim.stop();
     QVERIFY(!QFileInfo(link).isSymLink());
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -47,6 +48,8 @@ struct MeterFault {
 private:
     static MeterFault make(Kind k) { MeterFault f; f.kind = k; return f; }
 };
+
+Q_DECLARE_METATYPE(MeterFault)
 
 enum class MeterFamily { Photometer, Turbidimeter };
 

@@ -18,7 +18,11 @@ MeterSim::~MeterSim() {
 // Runs f in the simulator's thread and returns when it is done, so a setting is in force as
 // soon as the setter returns.
 template <typename F> void MeterSim::inEngine(F&& f) const {
-    if (m_engine)
+    if (!m_engine)
+        return;
+    if (QThread::currentThread() == m_thread)  // a direct connection to one of our signals
+        f();
+    else
         QMetaObject::invokeMethod(m_engine, std::forward<F>(f), Qt::BlockingQueuedConnection);
 }
 
@@ -122,7 +126,8 @@ bool MeterSim::waitForFrames(int count, int timeoutMs) {
             return true;
         if (deadline.hasExpired())
             return false;
-        QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+        if (!deadline.isForever())
+            QTimer::singleShot(int(std::max<qint64>(1, deadline.remainingTime())), &loop, &QEventLoop::quit);
         loop.exec();
     }
 }

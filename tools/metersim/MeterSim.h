@@ -31,7 +31,9 @@
 //   "U.521#1,<n>", "U.520"     erase one / all programs; OK terminator (error when n is missing)
 //   "U.585" / "U.586"          CR LF, turbidity / pH record text, OK terminator (error without one)
 //   anything else              the error terminator CR LF "?" CR LF ">"
-// A command that arrives while an answer is going out is answered after it.
+// A command that arrives while an answer is going out is answered after it. A command met by
+// the silence or error-terminator fault is not carried out; under every other fault the meter
+// acts on it (a program is stored, say) and only the answer is spoilt.
 //
 // The client may open and close the port as often as it likes. While nobody holds the port
 // open, the pty master reports EIO at once; the simulator then looks again every 20 ms instead
@@ -111,7 +113,8 @@ public:
     QList<MeterFrame> receivedFrames() const;
     int frameCount() const;
     void clearLog();
-    // Waits, letting the calling thread's events run, until the log holds `count` frames.
+    // Waits, letting the calling thread's events run, until the log holds `count` frames
+    // (timeoutMs -1: no limit). False on time-out.
     bool waitForFrames(int count, int timeoutMs);
 
 signals:

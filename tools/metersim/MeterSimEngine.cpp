@@ -80,6 +80,7 @@ QString MeterSimEngine::open() {
 }
 
 void MeterSimEngine::close() {
+    m_unplugPending = false;
     m_probeTimer.stop();
     m_outTimer.stop();
     m_readNotifier.reset();
@@ -251,6 +252,8 @@ bool MeterSimEngine::slaveHungUp() const {
 
 void MeterSimEngine::pump() {
     m_outTimer.stop();
+    if (m_unplugPending)
+        return;
     if (m_clientGone && !m_out.isEmpty()) {
         say(QStringLiteral("nobody holds the port open: answer dropped"));
         m_out.clear();
@@ -305,7 +308,10 @@ void MeterSimEngine::pump() {
         m_out.removeFirst();
         m_outPos = 0;
         if (unplugNow) {
-            unplug();
+            // Not from here: pump() may run inside the read notifier that unplugging deletes.
+            m_unplugPending = true;
+            m_readNotifier->setEnabled(false);
+            QMetaObject::invokeMethod(this, &MeterSimEngine::unplug, Qt::QueuedConnection);
             return;
         }
     }
@@ -366,6 +372,9 @@ void MeterSimEngine::probe() {
 }
 
 void MeterSimEngine::unplug() {
+    m_unplugPending = false;
+    if (m_master < 0)
+        return;
     say(QStringLiteral("unplugged from %1").arg(m_slavePath));
     if (!m_in.isEmpty())
         frameEnded(m_in, false, false);

@@ -71,6 +71,7 @@ private:
     bool m_clientGone = false;
     bool m_wroteSinceFlush = false;
     qint64 m_closedAtMs = 0;
+    bool m_unplugPending = false;
 
     QByteArray m_in;
     qsizetype m_scanFrom = 0;
