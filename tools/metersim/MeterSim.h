@@ -37,9 +37,11 @@
 //
 // The client may open and close the port as often as it likes. While nobody holds the port
 // open, the pty master reports EIO at once; the simulator then looks again every 20 ms instead
-// of reading (every 100 ms once nobody has come for two seconds), so an idle port costs no CPU. It keeps no descriptor of the port open itself: that would hide the client's close,
-// and an answer written after that close would wait in the line for the next client. What is
-// still on its way when the client closes is dropped, as on a real line.
+// of reading (every 100 ms once nobody has come for two seconds), so an idle port costs no CPU.
+// It keeps no descriptor of the port open itself: that would hide the client's close, and an
+// answer written after that close would wait in the line for the next client. What is still on
+// its way when the client closes is dropped, and what the client left unread is flushed, as on
+// a real line.
 //
 // Fault "disconnect" unplugs the meter: the pty is closed (the client's next read or write
 // fails, the device node disappears) and a new one is made at once under a new path, reported
@@ -59,6 +61,7 @@
 //     "faults": {"U.581": {"kind": "cut", "bytes": 100, "once": true}} }
 // Fault keys: "kind" (silence, delay, error, garbage, cut, trailing, split, disconnect),
 // "delayMs", "bytes", "pauseMs", "data" (text) or "hex", "once" or "times".
+// Texts of the profile go to the line as Windows-1252 bytes.
 #include "tools/metersim/MeterProfile.h"
 
 #include <QByteArray>
