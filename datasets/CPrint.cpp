@@ -1,0 +1,314 @@
+#include "datasets/CPrint.h"
+
+#include "datasets/CalProtocolSource.h"
+#include "datasets/FieldNumbers.h"
+#include "datasets/LocaleText.h"
+#include "datasets/RecordWalk.h"
+#include "platform/Ansi.h"
+#include "platform/Clock.h"
+#include "platform/Printer.h"
+#include "shell/ErrorBox.h"
+#include "shell/StringTable.h"
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QString Indent(12, QLatin1Char(' '));
+// Where the rest of a wrapped line goes on: a little deeper than the indent, so a reader sees
+// that it continues the line above.
+const QString ContinuationIndent(16, QLatin1Char(' '));
+const QString Blank = QStringLiteral(" ");
+const QString Separator = QStringLiteral("; ");
+
+QString labelLine(int id, const QString& value) {
+    return Indent + LoadResString(id) + Blank + value;
+}
+
+int leadingBlanks(const QString& s) {
+    int n = 0;
+    while (n < s.size() && s[n] == QLatin1Char(' '))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+CPrint::CPrint(IPrinter* printer, IMessageBox& box, const IClock& clock, TableLayoutFn layout,
+               YieldFn yield)
+    : m_printer(printer), m_box(box), m_clock(clock), m_layout(std::move(layout)),
+      m_yield(std::move(yield)) {}
+
+QString CPrint::PrinterName() const {
+    return m_printer ? m_printer->defaultPrinterName() : QString();
+}
+
+bool CPrint::PrinterAvailable() const {
+    return m_printer && !m_printer->printerNames().isEmpty();
+}
+
+bool CPrint::BeginPrintout() {
+    m_failed = false;
+    m_failure.clear();
+    if (!PrinterAvailable()) {
+        ShowErrorBox(m_box, LoadResString(1211));
+        return false;
+    }
+    if (!m_printer->beginDocument()) {
+        ShowErrorBox(m_box, m_printer->errorString());
+        return false;
+    }
+    if (!PreparePage()) {
+        m_printer->abortDocument();
+        return false;
+    }
+    return true;
+}
+
+bool CPrint::PreparePage() {
+    m_printer->setFontSize(11);
+    m_lineHeight = m_printer->textHeight(QStringLiteral("test"));
+    mintLineCount = 0;
+    mintLinesPerPage = 0;
+    const double lines = m_lineHeight > 0 ? m_printer->pageHeight() / m_lineHeight : 0;
+    if (!(lines > 0) || !std::isfinite(lines))
+        return false;
+    mintLinesPerPage = int(std::min(FieldNumbers::roundHalfEven(lines), 1e6)) - 2;
+    if (mintLinesPerPage < MinLinesPerPage)
+        return false; // too small for the header block: fail before anything is printed
+    // A wrapped line must be able to go on with at least one character.
+    return m_printer->textWidth(ContinuationIndent + QLatin1Char('W')) <= m_printer->pageWidth();
+}
+
+void CPrint::Fail(const QString& why) {
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_failure = why.isEmpty() ? QStringLiteral("Printer error") : why;
+}
+
+void CPrint::EmitLine(const QString& line) {
+    if (m_failed)
+        return;
+    if (mintLineCount >= mintLinesPerPage) {
+        if (!m_printer->newPage()) {
+            Fail(m_printer->errorString());
+            return;
+        }
+        mintLineCount = 0;
+        PrintTopMargin();
+        if (m_failed)
+            return;
+    }
+    if (!line.isEmpty() && !m_printer->drawText(0, mintLineCount * m_lineHeight, line)) {
+        Fail(m_printer->errorString());
+        return;
+    }
+    ++mintLineCount;
+}
+
+void CPrint::PrintTopMargin() {
+    EmitLine(QString());
+    EmitLine(QString());
+}
+
+void CPrint::PrintLine(const QString& text) {
+    const double width = m_printer->pageWidth();
+    QString rest = text;
+    while (!m_failed) {
+        if (rest.isEmpty() || m_printer->textWidth(rest) <= width) {
+            EmitLine(rest);
+            return;
+        }
+        // The longest prefix that fits.
+        qsizetype lo = 0, hi = rest.size();
+        while (hi - lo > 1) {
+            const qsizetype mid = (lo + hi) / 2;
+            if (m_printer->textWidth(rest.left(mid)) <= width)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const qsizetype fit = lo;
+        const qsizetype lead = leadingBlanks(rest);
+        qsizetype brk = -1;
+        if (fit >= 2) {
+            const qsizetype at = rest.lastIndexOf(Separator, fit - 2);
+            if (at >= lead)
+                brk = at + 2;
+        }
+        if (brk < 0 && fit >= 1) {
+            const qsizetype at = rest.lastIndexOf(QLatin1Char(' '), fit - 1);
+            if (at >= lead)
+                brk = at + 1;
+        }
+        if (brk <= lead)
+            brk = std::max(fit, lead + 1);
+        QString piece = rest.left(brk);
+        while (piece.endsWith(QLatin1Char(' ')))
+            piece.chop(1);
+        EmitLine(piece);
+        const QString remainder = rest.mid(brk).trimmed();
+        if (remainder.isEmpty())
+            return;
+        rest = ContinuationIndent + remainder;
+    }
+}
+
+bool CPrint::FinishPrintout(bool ok) {
+    if (m_failed) {
+        m_printer->abortDocument();
+        ShowErrorBox(m_box, m_failure);
+        return false;
+    }
+    if (!ok) {
+        m_printer->abortDocument();
+        return false;
+    }
+    if (!m_printer->endDocument()) {
+        const QString why = m_printer->errorString();
+        m_printer->abortDocument();
+        ShowErrorBox(m_box, why.isEmpty() ? QStringLiteral("Printer error") : why);
+        return false;
+    }
+    return true;
+}
+
+bool CPrint::PrintMVals(const QString& strDeviceName, const QString& strSerNo,
+                        const QString& strUser, const QDateTime& mvalDate,
+                        const QByteArray& strMVals) {
+    try {
+        if (!BeginPrintout())
+            return false;
+        PrintMValsHeader(strDeviceName, strSerNo, strUser, mvalDate);
+        const bool ok = !m_failed && PrintMValsTable(strDeviceName, strMVals);
+        return FinishPrintout(ok);
+    } catch (const std::exception& e) {
+        if (m_printer)
+            m_printer->abortDocument();
+        ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+void CPrint::PrintMValsHeader(const QString& strDeviceName, const QString& strSerNo,
+                              const QString& strUser, const QDateTime& mvalDate) {
+    PrintTopMargin();
+    PrintLine(labelLine(1063, strDeviceName));
+    PrintLine(labelLine(1064, strSerNo));
+    PrintLine(labelLine(1176, strUser));
+    PrintLine(labelLine(1049, LocaleText::shortDate(mvalDate.date())));
+    PrintLine(labelLine(1050, LocaleText::longTime(mvalDate.time())));
+    PrintLine(QString());
+}
+
+bool CPrint::PrintMValsTable(const QString& strDeviceName, const QByteArray& strMVals) {
+    const TableConfig cfg = m_layout ? m_layout(strDeviceName) : TableConfig{};
+    const int n = cfg.count();
+    if (n == 0)
+        return false;
+    QString headers = Indent;
+    for (const QString& h : cfg.headers)
+        headers += h + Separator;
+    PrintLine(headers);
+    return WalkRecords(
+        strMVals, n, false,
+        [&](int, const RecordBuffer& rec) {
+            QString line = Indent;
+            for (int i = 0; i < n; ++i)
+                line += Ansi::decode(rec[i]) + Separator;
+            PrintLine(line);
+            return !m_failed;
+        },
+        m_yield);
+}
+
+bool CPrint::PrintCalProtocol(const CalProtocolSource& record) {
+    try {
+        QString meter, serNo, user;
+        if (!record.GetProtocolHeader(meter, serNo, user))
+            return false;
+        if (!BeginPrintout())
+            return false;
+        const bool ok = PrintCalProtocolHeader(record, meter, serNo, user) &&
+                        PrintCalProtocolBody(record);
+        return FinishPrintout(ok);
+    } catch (const std::exception& e) {
+        if (m_printer)
+            m_printer->abortDocument();
+        ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool CPrint::PrintCalProtocolHeader(const CalProtocolSource& record, const QString& strMeter,
+                                    const QString& strSerNo, const QString& strUser) {
+    const QDateTime now = m_clock.now();
+    PrintTopMargin();
+    PrintLine(Indent + LoadResString(record.IsProtocolPH() ? 1220 : 1219));
+    PrintLine(Indent + LocaleText::generalDate(now));
+    PrintLine(QString());
+    PrintLine(labelLine(1063, strMeter));
+    PrintLine(labelLine(1064, strSerNo));
+    PrintLine(labelLine(1176, strUser));
+    PrintLine(QString());
+    return !m_failed;
+}
+
+bool CPrint::PrintCalProtocolBody(const CalProtocolSource& record) {
+    const bool ph = record.IsProtocolPH();
+    QString meter, serNo, user, date, time, interval, mode, slope, asy, quality;
+    bool showTempF = false, showSlopePC = false;
+    int points = 0;
+    std::array<QString, 3> phValues, mvValues, tempValues;
+    QString lot, expiry, manufacturer, stdLow, stdMid, stdHigh;
+    if (ph) {
+        if (!record.GetProtocolPH(meter, serNo, user, date, time, interval, mode, slope, asy,
+                                  quality, showTempF, showSlopePC, points, phValues, mvValues,
+                                  tempValues))
+            return false;
+    } else {
+        if (!record.GetProtocolTurbidity(meter, serNo, user, date, time, interval))
+            return false;
+        if (!record.GetChargeID(lot, expiry, manufacturer, stdLow, stdMid, stdHigh))
+            return false;
+    }
+    PrintLine(labelLine(1049, date));
+    PrintLine(labelLine(1050, time));
+    PrintLine(labelLine(1222, interval) + Blank + LoadResString(1223));
+    if (ph) {
+        PrintLine(labelLine(1224, mode));
+        if (showSlopePC) {
+            const double percent = FieldNumbers::valPrefix(Ansi::encode(slope)) / -59.16 * 100;
+            PrintLine(labelLine(1225, LocaleText::oneDecimal(percent)) + QStringLiteral(" %"));
+        } else {
+            PrintLine(labelLine(1225, slope) + QStringLiteral(" mV/pH"));
+        }
+        PrintLine(labelLine(1226, asy) + QStringLiteral(" mV"));
+        PrintLine(labelLine(1227, quality));
+        PrintLine(QString());
+        const QChar tab(QLatin1Char('\t'));
+        for (int k = 1; k <= 3 && k <= points; ++k) {
+            const int i = k - 1;
+            const QString temperature =
+                showTempF ? LocaleText::oneDecimal(record.TempGetFahrenheit(
+                                FieldNumbers::valPrefix(Ansi::encode(tempValues[i])))) +
+                                QStringLiteral(" \u00B0F")
+                          : tempValues[i] + QStringLiteral(" \u00B0C");
+            PrintLine(Indent + QLatin1Char('#') + QString::number(k) + tab + phValues[i] + tab +
+                      mvValues[i] + QStringLiteral(" mV") + tab + temperature);
+        }
+    } else {
+        const QString ok = Blank + LoadResString(1026);
+        PrintLine(QString());
+        PrintLine(labelLine(1232, lot));
+        PrintLine(labelLine(1233, expiry));
+        PrintLine(labelLine(1234, manufacturer));
+        PrintLine(Indent + QStringLiteral("0.02 FNU/NTU: ") + stdLow + ok);
+        PrintLine(Indent + QStringLiteral("10 FNU/NTU: ") + stdMid + ok);
+        PrintLine(Indent + QStringLiteral("1000 FNU/NTU: ") + stdHigh + ok);
+    }
+    PrintLine(QString());
+    return !m_failed;
+}
