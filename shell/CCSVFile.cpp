@@ -18,7 +18,10 @@ bool CCSVFile::WriteFile(const QString& fileName, const QByteArray& stream) {
         ShowErrorBox(m_box, file.errorString());
         return false;
     }
-    if (file.write(stream) != stream.size()) {
+    // Qt 6.4's commit() reports success even when the bytes still in its buffer could not be
+    // written (a full disk), and would put a cut file in place of the old one: flush and check
+    // the size on disk before the rename.
+    if (file.write(stream) != stream.size() || !file.flush() || file.size() != stream.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
         ShowErrorBox(m_box, why);
