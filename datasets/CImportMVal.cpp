@@ -39,7 +39,10 @@ bool CImportMVal::ReadMValsFromMeter(QByteArray& strMVals) {
     strMVals.clear();
     m_link.COMContinue();
     m_link.COMChangeAnswerTime(DialogueAnswerTime);
-    m_link.COMSendAndReceive(QByteArrayLiteral("U.999\r\n"), answer);
+    // A port that failed (unplugged adapter) is already closed: telling the meter is impossible,
+    // and trying would only add a second error box to the first.
+    if (m_link.isOpen())
+        m_link.COMSendAndReceive(QByteArrayLiteral("U.999\r\n"), answer);
     m_link.COMDeinit();
     return false;
 }

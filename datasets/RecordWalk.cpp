@@ -12,9 +12,9 @@ bool ExtractNextRecSet(RecordBuffer& rec, const QByteArray& text, qsizetype& pos
             rec[i].clear();
             continue;
         }
-        qsizetype sep = text.indexOf(';', field);
-        if (sep < 0 || sep > end)
-            sep = end;
+        // Search the line only: a line without ";" must not cost a scan of the rest of the text.
+        const qsizetype inLine = QByteArrayView(text).sliced(field, end - field).indexOf(';');
+        const qsizetype sep = inLine < 0 ? end : field + inLine;
         rec[i] = text.mid(field, sep - field);
         field = sep < end ? sep + 1 : end;
     }

@@ -108,7 +108,7 @@ bool SerialLink::COMSendAndReceive(const QByteArray& strSend, QByteArray& strAns
     // exactly when the elapsed count can have grown.
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1000);
+    tick.setInterval(m_clockTickMs);
     connect(&tick, &QTimer::timeout, &loop, [this] { m_wake(); });
     tick.start();
 
@@ -127,7 +127,8 @@ bool SerialLink::COMSendAndReceive(const QByteArray& strSend, QByteArray& strAns
             end = End::Stopped;
             break;
         }
-        strAnswer.append(m_port.readAll());
+        const QByteArray arrived = m_port.readAll();
+        strAnswer.append(arrived);
         if (strAnswer.size() > MaxAnswerBytes) {
             end = End::TooLong;
             break;
@@ -136,7 +137,9 @@ bool SerialLink::COMSendAndReceive(const QByteArray& strSend, QByteArray& strAns
             end = End::TimedOut;
             break;
         }
-        if (!woken)
+        // Wait only when the pass brought nothing: then the next test can change only through the
+        // clock, a stop or a port error, and each of those wakes the loop.
+        if (arrived.isEmpty() && !woken)
             loop.exec();
         woken = false;
     }

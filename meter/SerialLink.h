@@ -58,6 +58,11 @@ public:
     bool TransferActive() const { return m_transferActive; }
     bool isOpen() const;
 
+    // How often a waiting exchange re-reads the clock: once a second, the clock's resolution, so
+    // the time-out falls exactly N + 1 seconds after the start. Tests that run a scaled clock
+    // shorten it.
+    void setClockTick(int msecs) { m_clockTickMs = msecs; }
+
     // True while a meter dialogue holds the link; windows disable meter commands meanwhile.
     bool isBusy() const { return m_busy; }
 
@@ -91,6 +96,7 @@ private:
     bool m_transferActive = false;
     bool m_busy = false;
     bool m_inExchange = false;
+    int m_clockTickMs = 1000;
     // Wakes the running exchange's event loop (stop); empty when no exchange waits.
     std::function<void()> m_wake;
 };

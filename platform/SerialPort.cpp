@@ -185,7 +185,18 @@ void QtSerialPort::onPortError(int error) {
     // link.
     if (e == QSerialPort::UnsupportedOperationError)
         return;
-    const SerialError failure = SerialError::other(error, m_port->errorString());
+    // The system's text is often a stale errno here (a hang-up reads as "Inappropriate ioctl"),
+    // so the failure is described by what happened to the port.
+    QString what;
+    switch (e) {
+    case QSerialPort::ReadError: what = QStringLiteral("Error while reading from the serial port"); break;
+    case QSerialPort::WriteError: what = QStringLiteral("Error while writing to the serial port"); break;
+    case QSerialPort::ResourceError:
+        what = QStringLiteral("The serial port is no longer available (device removed)");
+        break;
+    default: what = m_port->errorString(); break;
+    }
+    const SerialError failure = SerialError::other(error, what + QStringLiteral(": ") + m_port->portName());
     // An unplugged adapter reports its error again on every notification until closed.
     m_port->close();
     m_port->clearError();
