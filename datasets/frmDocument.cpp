@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,7 +64,13 @@ void frmDocument::BuildMenus() {
     QMenu* file = menu(m_menuBar, nullptr, "mnuFile", 1000);
     item(file, "mnuFileNew", 1001, [&h] { h.MenuFileNew(); })->setShortcut(QKeySequence::New);
     item(file, "mnuFileOpen", 1002, [&h] { h.MenuFileOpen(); })->setShortcut(QKeySequence::Open);
-    item(file, "mnuFileClose", 1003, [this] { close(); });
+    item(file, "mnuFileClose", 1003, [this] {
+        // Closed through its frame, so the frame goes with it.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar0"));
     item(file, "mnuFileSave", 1004, [this] { MenuFileSave(); })->setShortcut(QKeySequence::Save);
     item(file, "mnuFileSaveAs", 1005, [this] { MenuFileSave(); }); // TODO(datasets): Save As
