@@ -170,13 +170,18 @@ private slots:
                            : QByteArray("no separator here at all")) +
                     "\r\n";
         text += "!\r\n>";
+        int count = 0;
+        QByteArray first, last;
         QElapsedTimer t;
         t.start();
-        const Walk w = walk(text, 7);
-        QVERIFY(w.result);
-        QCOMPARE(w.records.size(), 100000);
-        QCOMPARE(w.records.last()[0], QByteArray("99999"));
-        QCOMPARE(w.records[0][0], QByteArray("no separator here at all"));
+        QVERIFY(WalkRecords(text, 7, true, [&](int k, const RecordBuffer& rec) {
+            count = k;
+            (k == 1 ? first : last) = rec[0];
+            return true;
+        }));
+        QCOMPARE(count, 100000);
+        QCOMPARE(last, QByteArray("99999"));
+        QCOMPARE(first, QByteArray("no separator here at all"));
         QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     }
 };

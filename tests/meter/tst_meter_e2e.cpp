@@ -191,7 +191,7 @@ private slots:
         });
         QVERIFY(!comm->Scan());
         const qint64 stopMs = sinceCancel.elapsed();
-        QVERIFY2(stopMs < MsPerSecond / 2, qPrintable(QString::number(stopMs)));
+        QVERIFY2(stopMs < 150, qPrintable(QString::number(stopMs)));
         QCOMPARE(tries, (QStringList{"COM 1|19200 Baud", "COM 1|9600 Baud", "COM 1|4800 Baud"}));
         QCOMPARE(comm->COMPort(), 2);
         QCOMPARE(comm->Baudrate(), QStringLiteral("9600"));

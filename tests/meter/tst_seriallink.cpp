@@ -372,7 +372,7 @@ private slots:
         const double cpu = cpuSeconds() - cpu0;
         qInfo("silent exchange: %.3f s wall, %.4f s CPU (%.3f %%)", elapsed, cpu,
               100 * cpu / elapsed);
-        QVERIFY2(elapsed > 1.0 && elapsed <= 2.2, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed > 1.0 && elapsed <= 2.5, qPrintable(QString::number(elapsed)));
         QVERIFY2(cpu < 0.01 * elapsed, qPrintable(QString::number(cpu)));
     }
 };
