@@ -137,9 +137,10 @@ void localizeToolbar(QToolBar* bar) {
         const QVariant description = button->property(kDescription);
         const QString source = description.isValid() ? description.toString() : button->statusTip();
         if (auto text = textOf(wholeNumber(source))) {
-            button->setStatusTip(*text);
             if (description.isValid())
                 button->setProperty(kDescription, *text);
+            else
+                button->setStatusTip(*text);
         }
     }
 }
@@ -305,8 +306,10 @@ void setToolTipId(QObject* control, int id) {
 }
 
 void setDescriptionId(QAction* button, int id) {
+    // Kept out of the status tip: Qt would show a status tip over the status-bar panels whenever
+    // the pointer rests on the button.
     if (button)
-        button->setStatusTip(QString::number(id));
+        button->setProperty(kDescription, QString::number(id));
 }
 
 void setTabTag(QTabBar* tabs, int index, int id) {

@@ -9,7 +9,7 @@
 //   - a menu or menu item: create the QMenu / QAction with the id as its text, e.g.
 //     menuBar()->addMenu("1000")->addAction("1001"); separators stay separators;
 //   - a toolbar button (a QAction in a QToolBar): setToolTipId(action, 1020), and for its
-//     description setDescriptionId(action, id) (kept in the action's status tip);
+//     description setDescriptionId(action, id) (a dynamic property "Description");
 //   - a status-bar panel (a widget added to a QStatusBar): setToolTipId(panel, 1182);
 //   - a tab (QTabBar, or QTabWidget::tabBar()): setTabTag(bar, index, id) for its caption,
 //     bar->setTabToolTip(index, "1102") for its tool tip;
@@ -22,7 +22,7 @@
 //   QMenu / QAction  "Menu": caption from its own whole caption (the id), in every menu bar and
 //                    menu of the window, submenus included
 //   QToolBar         "Toolbar": for each action, the tool tip from its whole tool tip, then the
-//                    description (status tip) from its whole description
+//                    description from its whole description
 //   QStatusBar       "StatusBar": for each panel, the tool tip from its whole tool tip
 //   QTabBar          "TabStrip": for each tab, the caption from its tag, then the tool tip from
 //                    its whole tool tip (a QTabWidget is localised through its tab bar)
@@ -36,6 +36,7 @@
 // number but not an id of the table leaves the control as it is too; nothing is ever reported.
 // The tool tip id is read from a dynamic property "ToolTipText" when the control has one, else
 // from the tool tip itself; the description likewise from "Description", else the status tip.
+// The text goes back where the id was (and a tool tip always into the tool tip).
 //
 // Tool tips, descriptions, menu captions and id-less headers hold the text afterwards, so a
 // second call leaves them alone; captions read from a "Tag" are set again from the table.

@@ -72,6 +72,7 @@ struct TestWindow {
         // A menu item that is also a toolbar button keeps its own tool tip id.
         tbToolBar->addAction(mnuFileOpen);
         setToolTipId(mnuFileOpen, 1021);
+        mnuFileOpen->setStatusTip(QStringLiteral("1193")); // a description kept in the status tip
         tbToolBar->addSeparator();
         tbUsrProgs = tbToolBar->addAction(QStringLiteral("UsrProgs"));
         tbUsrProgs->setProperty("ToolTipText", QStringLiteral("1102"));
@@ -208,12 +209,14 @@ private Q_SLOTS:
 
         // Toolbar buttons: tool tip and description.
         QCOMPARE(t.tbNew->toolTip(), T(1020));
-        QCOMPARE(t.tbNew->statusTip(), T(1147));
+        QCOMPARE(t.tbNew->property("Description").toString(), T(1147));
+        QCOMPARE(t.tbNew->statusTip(), QString()); // nothing to show over the panels
+        QCOMPARE(t.mnuFileOpen->statusTip(), T(1193));
         QCOMPARE(t.tbNew->text(), QStringLiteral("New"));
         QCOMPARE(t.mnuFileOpen->toolTip(), T(1021));
         QCOMPARE(t.tbUsrProgs->toolTip(), T(1102));
         QCOMPARE(t.tbUsrProgs->property("ToolTipText").toString(), T(1102));
-        QCOMPARE(t.tbUsrProgs->statusTip(), T(1148));
+        QCOMPARE(t.tbUsrProgs->statusTip(), QString());
         QCOMPARE(t.tbUsrProgs->property("Description").toString(), T(1148));
 
         // Status-bar panels: tool tips only.
