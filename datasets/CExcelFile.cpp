@@ -49,7 +49,9 @@ void putDouble(QByteArray& b, double v) {
     b.append(le, 8);
 }
 
-bool isByte(int v) { return v >= 0 && v <= 255; }
+bool isByte(int v) {
+    return v >= 0 && v <= 255;
+}
 
 QByteArray textBytes(const QVariant& value) {
     if (value.typeId() == QMetaType::QByteArray)
@@ -61,8 +63,10 @@ QByteArray textBytes(const QVariant& value) {
 
 std::optional<double> numberOf(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::QByteArray: return FieldNumbers::wholeNumber(value.toByteArray());
-    case QMetaType::QString: return FieldNumbers::wholeNumber(Ansi::encode(value.toString()));
+    case QMetaType::QByteArray:
+        return FieldNumbers::wholeNumber(value.toByteArray());
+    case QMetaType::QString:
+        return FieldNumbers::wholeNumber(Ansi::encode(value.toString()));
     default: {
         bool ok = false;
         const double v = value.toDouble(&ok);

@@ -26,7 +26,12 @@ class QSaveFile;
 class CExcelFile {
 public:
     enum ValueType { TypeInteger = 0, TypeNumber = 1, TypeText = 2 };
-    enum MarginRecord { LeftMargin = 0x26, RightMargin = 0x27, TopMargin = 0x28, BottomMargin = 0x29 };
+    enum MarginRecord {
+        LeftMargin = 0x26,
+        RightMargin = 0x27,
+        TopMargin = 0x28,
+        BottomMargin = 0x29
+    };
 
     CExcelFile();
     ~CExcelFile();

@@ -43,9 +43,9 @@ bool CExportExcel::SetMVals(const QByteArray& strMVals, const QString& strMeter,
     }
 }
 
-bool CExportExcel::WriteSheet(CExcelFile& xls, const QByteArray& strMVals,
-                              const QString& strMeter, const QString& strSerNo,
-                              const QString& strUser, const QDateTime& curDate) {
+bool CExportExcel::WriteSheet(CExcelFile& xls, const QByteArray& strMVals, const QString& strMeter,
+                              const QString& strSerNo, const QString& strUser,
+                              const QDateTime& curDate) {
     const TableConfig cfg = m_layout ? m_layout(strMeter) : TableConfig{};
     const int n = cfg.count();
     if (n == 0 || cfg.types.size() < n)
@@ -57,9 +57,8 @@ bool CExportExcel::WriteSheet(CExcelFile& xls, const QByteArray& strMVals,
         [&](int k, const RecordBuffer& rec) {
             for (int i = 0; i < n; ++i) {
                 const Cell cell = ConvertCellValue(rec[i], cfg.types[i]);
-                if (cell.present &&
-                    xls.WriteValue(cell.type, 0, cell.alignment, 0, HeaderRow + k, i + 1,
-                                   cell.value) != 0)
+                if (cell.present && xls.WriteValue(cell.type, 0, cell.alignment, 0, HeaderRow + k,
+                                                   i + 1, cell.value) != 0)
                     return false;
             }
             return true;

@@ -67,7 +67,9 @@ int int16(const QByteArray& field) {
     return v;
 }
 
-qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 void checkYear(const QDate& date) {
     if (!date.isValid() || date.year() < 100 || date.year() > 9999)
@@ -138,8 +140,8 @@ bool CMeasVal::SaveFile(const QByteArray& strMVals, const QString& strMeter,
     }
 }
 
-int CMeasVal::OpenFile(QByteArray& strMVals, QString& strMeter, QString& strSerNo,
-                       QString& strUser, QDateTime& curDate, const QString& strFileName) {
+int CMeasVal::OpenFile(QByteArray& strMVals, QString& strMeter, QString& strSerNo, QString& strUser,
+                       QDateTime& curDate, const QString& strFileName) {
     try {
         // A folder is no file, as the file-system object's existence test has it.
         if (!QFileInfo(strFileName).isFile())
@@ -148,7 +150,7 @@ int CMeasVal::OpenFile(QByteArray& strMVals, QString& strMeter, QString& strSerN
         if (!CCSVFile(m_box).ReadFile(text, strFileName))
             return OpenUnreadable;
         return ParseFileStream(text, strMVals, strMeter, strSerNo, strUser, curDate) ? OpenOk
-                                                                                      : OpenInvalid;
+                                                                                     : OpenInvalid;
     } catch (const std::exception& e) {
         ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
         return OpenUnexpected;

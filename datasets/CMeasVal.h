@@ -48,7 +48,8 @@ public:
                   const QString& strUser, const QDateTime& curDate, const QString& strFileName);
 
     // Reads a measured-value file; returns an OpenResult. On success strMVals holds the record
-    // lines framed like a meter answer with the OK terminator: CR LF, the lines, CR LF "!" CR LF ">".
+    // lines framed like a meter answer with the OK terminator: CR LF, the lines, CR LF "!" CR LF
+    // ">".
     int OpenFile(QByteArray& strMVals, QString& strMeter, QString& strSerNo, QString& strUser,
                  QDateTime& curDate, const QString& strFileName);
 

@@ -231,8 +231,8 @@ bool CPrint::PrintCalProtocol(const CalProtocolSource& record) {
             return false;
         if (!BeginPrintout())
             return false;
-        const bool ok = PrintCalProtocolHeader(record, meter, serNo, user) &&
-                        PrintCalProtocolBody(record);
+        const bool ok =
+            PrintCalProtocolHeader(record, meter, serNo, user) && PrintCalProtocolBody(record);
         return FinishPrintout(ok);
     } catch (const std::exception& e) {
         if (m_printer)

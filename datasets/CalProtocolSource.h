@@ -12,7 +12,8 @@ public:
     // The kind of the current record, whether or not it is valid.
     virtual bool IsProtocolPH() const = 0;
     // Meter model, serial number and user; false when the record is not valid.
-    virtual bool GetProtocolHeader(QString& strMeter, QString& strSerNo, QString& strUser) const = 0;
+    virtual bool GetProtocolHeader(QString& strMeter, QString& strSerNo,
+                                   QString& strUser) const = 0;
     // The pH record: the calibration date (short date text), time (long time text), interval in
     // days, mode, slope (the meter's text, mV/pH), asymmetry (mV), sensor-quality word, the two
     // display flags, the number of points (0..3) and, for each point below that number, its pH,

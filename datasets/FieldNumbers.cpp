@@ -6,14 +6,18 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Converts text that already has the shape [-]digits[.digits][e[+-]digits].
 std::optional<double> convert(const std::string& s) {
     double v = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v,
-                                           std::chars_format::general);
+    const auto [ptr, ec] =
+        std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;

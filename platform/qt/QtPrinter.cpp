@@ -46,8 +46,8 @@ bool QtPrinter::beginDocument() {
             m_error = QStringLiteral("No printer is installed.");
             return false;
         }
-        m_printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name),
-                                               QPrinter::HighResolution);
+        m_printer =
+            std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         if (!m_printer->isValid()) {
             m_error = QStringLiteral("The printer \"%1\" cannot be used.").arg(name);
             return false;

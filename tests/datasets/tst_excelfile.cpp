@@ -14,7 +14,9 @@ namespace {
 const QByteArray BOF = QByteArray::fromHex("0900040002001000");
 const QByteArray EOFRec = QByteArray::fromHex("0a000000");
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
 
 } // namespace
 
@@ -49,63 +51,87 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void emptySheetIsBofAndEof() { QCOMPARE(body([](CExcelFile&) {}), QByteArray()); }
+    void emptySheetIsBofAndEof() {
+        QCOMPARE(body([](CExcelFile&) {}), QByteArray());
+    }
 
     void records_data() {
         // Record id, data length, then the fields; cells: row, column, three attribute bytes.
         QTest::addColumn<int>("call");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("label at row 9, column 3")
-            << 0 << hex("0400" "0c00" "0800" "0200" "000001" "04" "31322e35");
+            << 0 << hex("0400 0c00 0800 0200 000001 04 31322e35");
         QTest::newRow("number 1.5 at A1")
-            << 1 << hex("0300" "0f00" "0000" "0000" "000003" "000000000000f83f");
-        QTest::newRow("font Arial 10") << 3 << hex("3100" "0a00" "c800" "00" "00" "05" "417269616c");
-        QTest::newRow("grid lines off") << 4 << hex("2b00" "0200" "0000");
-        QTest::newRow("grid lines on") << 5 << hex("2b00" "0200" "0100");
-        QTest::newRow("protect") << 6 << hex("1200" "0200" "0100");
-        QTest::newRow("top margin 1.5") << 7 << hex("2800" "0800" "000000000000f83f");
-        QTest::newRow("any id as margin record") << 8 << hex("3300" "0800" "000000000000f03f");
-        QTest::newRow("integer 40000 is unsigned")
-            << 9 << hex("0200" "0900" "0000" "0000" "000003" "409c");
+            << 1 << hex("0300 0f00 0000 0000 000003 000000000000f83f");
+        QTest::newRow("font Arial 10") << 3 << hex("3100 0a00 c800 00 00 05 417269616c");
+        QTest::newRow("grid lines off") << 4 << hex("2b00 0200 0000");
+        QTest::newRow("grid lines on") << 5 << hex("2b00 0200 0100");
+        QTest::newRow("protect") << 6 << hex("1200 0200 0100");
+        QTest::newRow("top margin 1.5") << 7 << hex("2800 0800 000000000000f83f");
+        QTest::newRow("any id as margin record") << 8 << hex("3300 0800 000000000000f03f");
+        QTest::newRow("integer 40000 is unsigned") << 9 << hex("0200 0900 0000 0000 000003 409c");
         QTest::newRow("integer rounds half to even")
-            << 10 << hex("0200" "0900" "0100" "0100" "000003" "0200"
-                         "0200" "0900" "0100" "0100" "000003" "0400");
+            << 10 << hex("0200 0900 0100 0100 000003 0200 0200 0900 0100 0100 000003 0400");
         QTest::newRow("negative integer is a number")
-            << 11 << hex("0300" "0f00" "0000" "0000" "000003" "00000000000014c0");
+            << 11 << hex("0300 0f00 0000 0000 000003 00000000000014c0");
         QTest::newRow("integer above 65535 is a number")
-            << 12 << hex("0300" "0f00" "0000" "0000" "000003" "000000002017f140");
-        QTest::newRow("header and footer") << 13 << hex("1400" "0200" "01" "41"
-                                                        "1500" "0300" "02" "4243");
-        QTest::newRow("ANSI label") << 14 << hex("0400" "0a00" "0000" "0000" "000001" "02" "b5fc");
-        QTest::newRow("column widths 1 to 14, 10 characters")
-            << 15 << hex("2400" "0400" "00" "0d" "000a");
+            << 12 << hex("0300 0f00 0000 0000 000003 000000002017f140");
+        QTest::newRow("header and footer") << 13 << hex("1400 0200 01 41 1500 0300 02 4243");
+        QTest::newRow("ANSI label") << 14 << hex("0400 0a00 0000 0000 000001 02 b5fc");
+        QTest::newRow("column widths 1 to 14, 10 characters") << 15 << hex("2400 0400 00 0d 000a");
     }
     void records() {
         QFETCH(int, call);
         QFETCH(QByteArray, bytes);
         const QByteArray got = body([call](CExcelFile& x) {
             switch (call) {
-            case 0: x.WriteValue(2, 0, 1, 0, 9, 3, QStringLiteral("12.5")); break;
-            case 1: x.WriteValue(1, 0, 3, 0, 1, 1, 1.5); break;
-            case 3: x.SetFont(QStringLiteral("Arial"), 10, 0); break;
-            case 4: x.PrintGridLines(false); break;
-            case 5: x.PrintGridLines(true); break;
-            case 6: x.ProtectSpreadsheet(true); break;
-            case 7: x.SetMargin(CExcelFile::TopMargin, 1.5); break;
-            case 8: x.SetMargin(0x33, 1.0); break;
-            case 9: x.WriteValue(0, 0, 3, 0, 1, 1, QByteArray("40000")); break;
+            case 0:
+                x.WriteValue(2, 0, 1, 0, 9, 3, QStringLiteral("12.5"));
+                break;
+            case 1:
+                x.WriteValue(1, 0, 3, 0, 1, 1, 1.5);
+                break;
+            case 3:
+                x.SetFont(QStringLiteral("Arial"), 10, 0);
+                break;
+            case 4:
+                x.PrintGridLines(false);
+                break;
+            case 5:
+                x.PrintGridLines(true);
+                break;
+            case 6:
+                x.ProtectSpreadsheet(true);
+                break;
+            case 7:
+                x.SetMargin(CExcelFile::TopMargin, 1.5);
+                break;
+            case 8:
+                x.SetMargin(0x33, 1.0);
+                break;
+            case 9:
+                x.WriteValue(0, 0, 3, 0, 1, 1, QByteArray("40000"));
+                break;
             case 10:
                 x.WriteValue(0, 0, 3, 0, 2, 2, 2.5);
                 x.WriteValue(0, 0, 3, 0, 2, 2, QByteArray("3.5"));
                 break;
-            case 11: x.WriteValue(0, 0, 3, 0, 1, 1, QByteArray("-5")); break;
-            case 12: x.WriteValue(0, 0, 3, 0, 1, 1, 70002); break;
+            case 11:
+                x.WriteValue(0, 0, 3, 0, 1, 1, QByteArray("-5"));
+                break;
+            case 12:
+                x.WriteValue(0, 0, 3, 0, 1, 1, 70002);
+                break;
             case 13:
                 x.SetHeader(QStringLiteral("A"));
                 x.SetFooter(QStringLiteral("BC"));
                 break;
-            case 14: x.WriteValue(2, 0, 1, 0, 1, 1, QStringLiteral("\u00B5\u00FC")); break;
-            case 15: x.SetColumnWidth(1, 14, 10); break;
+            case 14:
+                x.WriteValue(2, 0, 1, 0, 1, 1, QStringLiteral("\u00B5\u00FC"));
+                break;
+            case 15:
+                x.SetColumnWidth(1, 14, 10);
+                break;
             }
         });
         QCOMPARE(got.toHex(' '), bytes.toHex(' '));
@@ -148,20 +174,48 @@ private slots:
         QCOMPARE(xls.CreateFile(p), 0);
         int got = -99;
         switch (call) {
-        case 0: got = xls.SetColumnWidth(1, 1, 127); break;
-        case 1: got = xls.SetColumnWidth(1, 1, 128); break;
-        case 2: got = xls.SetColumnWidth(0, 3, 10); break;
-        case 3: got = xls.SetFont(QStringLiteral("Arial"), 1638, 0); break;
-        case 4: got = xls.SetFont(QStringLiteral("Arial"), 1639, 0); break;
-        case 5: got = xls.SetFont(QStringLiteral("Arial"), 10, 256); break;
-        case 6: got = xls.SetFont(QString(256, QLatin1Char('A')), 10, 0); break;
-        case 7: got = xls.WriteValue(2, 0, 256, 0, 1, 1, QStringLiteral("x")); break;
-        case 8: got = xls.WriteValue(2, 0, 1, 0, 0, 1, QStringLiteral("x")); break;
-        case 9: got = xls.WriteValue(2, 0, 1, 0, 65537, 1, QStringLiteral("x")); break;
-        case 10: got = xls.WriteValue(1, 0, 3, 0, 1, 1, QByteArray("<0.02")); break;
-        case 11: got = xls.WriteValue(0, 0, 3, 0, 1, 1, QStringLiteral("abc")); break;
-        case 12: got = xls.WriteValue(5, 0, 1, 0, 1, 1, QStringLiteral("x")); break;
-        case 13: got = xls.SetHeader(QString(256, QLatin1Char('h'))); break;
+        case 0:
+            got = xls.SetColumnWidth(1, 1, 127);
+            break;
+        case 1:
+            got = xls.SetColumnWidth(1, 1, 128);
+            break;
+        case 2:
+            got = xls.SetColumnWidth(0, 3, 10);
+            break;
+        case 3:
+            got = xls.SetFont(QStringLiteral("Arial"), 1638, 0);
+            break;
+        case 4:
+            got = xls.SetFont(QStringLiteral("Arial"), 1639, 0);
+            break;
+        case 5:
+            got = xls.SetFont(QStringLiteral("Arial"), 10, 256);
+            break;
+        case 6:
+            got = xls.SetFont(QString(256, QLatin1Char('A')), 10, 0);
+            break;
+        case 7:
+            got = xls.WriteValue(2, 0, 256, 0, 1, 1, QStringLiteral("x"));
+            break;
+        case 8:
+            got = xls.WriteValue(2, 0, 1, 0, 0, 1, QStringLiteral("x"));
+            break;
+        case 9:
+            got = xls.WriteValue(2, 0, 1, 0, 65537, 1, QStringLiteral("x"));
+            break;
+        case 10:
+            got = xls.WriteValue(1, 0, 3, 0, 1, 1, QByteArray("<0.02"));
+            break;
+        case 11:
+            got = xls.WriteValue(0, 0, 3, 0, 1, 1, QStringLiteral("abc"));
+            break;
+        case 12:
+            got = xls.WriteValue(5, 0, 1, 0, 1, 1, QStringLiteral("x"));
+            break;
+        case 13:
+            got = xls.SetHeader(QString(256, QLatin1Char('h')));
+            break;
         }
         QCOMPARE(got, error);
         QCOMPARE(xls.CloseFile(), 0);
@@ -195,8 +249,7 @@ private slots:
         QCOMPARE(xls.CreateFile(q), -1);
         QCOMPARE(xls.CloseFile(), 0);
         QVERIFY(!QFile::exists(q));
-        QCOMPARE(contents(p),
-                 BOF + hex("0300" "0f00" "0000" "0000" "000003" "000000000000f83f") + EOFRec);
+        QCOMPARE(contents(p), BOF + hex("0300 0f00 0000 0000 000003 000000000000f83f") + EOFRec);
     }
 
     void createReplacesAnExistingFileWhole() {

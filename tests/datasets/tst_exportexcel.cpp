@@ -94,8 +94,8 @@ class TestExportExcel : public QObject {
     QList<Cell> recordCells(const QByteArray& mvals, const QString& meter, bool* ok = nullptr) {
         const QString p = path(QStringLiteral("cells.xls"));
         CExportExcel exporter(m_box);
-        const bool written = exporter.SetMVals(mvals, meter, QStringLiteral("1"),
-                                               QStringLiteral("u"), Stamp, p);
+        const bool written =
+            exporter.SetMVals(mvals, meter, QStringLiteral("1"), QStringLiteral("u"), Stamp, p);
         if (ok)
             *ok = written;
         QList<Cell> out;
@@ -120,7 +120,8 @@ private slots:
         const QString p = path(QStringLiteral("golden.xls"));
         CExportExcel exporter(m_box);
         QVERIFY(exporter.SetMVals("\r\n1;05.03.12;09:05:11;3;12.5;NTU;OK"
-                                  "\r\n2;05.03.12;09:06:40;-4;<0.02;FNU;" + OK,
+                                  "\r\n2;05.03.12;09:06:40;-4;<0.02;FNU;" +
+                                      OK,
                                   QStringLiteral("Clavo 55 T"), QStringLiteral("123"),
                                   QStringLiteral("Lab1"), Stamp, p));
         QCOMPARE(contents(p).toHex(' '), golden.toHex(' '));
@@ -128,38 +129,41 @@ private slots:
     }
 
     void fieldBecomesItsCell_data() {
-        QTest::addColumn<int>("column");     // 1-based column of the photometer layout
+        QTest::addColumn<int>("column"); // 1-based column of the photometer layout
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<int>("record");     // 0 no cell, 2 INTEGER, 3 NUMBER, 4 LABEL
         QTest::addColumn<QVariant>("value"); // double or bytes
         QTest::addColumn<int>("align");
         // column 1 No. and 5 PROG are integer columns, 9 Value 1 a number column, 10 Unit 1 text
         QTest::newRow("integer") << 5 << QByteArray("301") << 2 << QVariant(301.0) << 3;
-        QTest::newRow("integer above 32767 stays positive") << 1 << QByteArray("40000") << 2
-                                                            << QVariant(40000.0) << 3;
-        QTest::newRow("integer beyond 65535") << 1 << QByteArray("100000") << 3
-                                              << QVariant(100000.0) << 3;
-        QTest::newRow("negative integer reads back negative") << 5 << QByteArray("-5") << 3
-                                                              << QVariant(-5.0) << 3;
-        QTest::newRow("integer rounds half to even") << 5 << QByteArray("2.5") << 2 << QVariant(2.0) << 3;
-        QTest::newRow("integer column holding text") << 5 << QByteArray("abc") << 4
-                                                     << QVariant(QByteArray("abc")) << 3;
+        QTest::newRow("integer above 32767 stays positive")
+            << 1 << QByteArray("40000") << 2 << QVariant(40000.0) << 3;
+        QTest::newRow("integer beyond 65535")
+            << 1 << QByteArray("100000") << 3 << QVariant(100000.0) << 3;
+        QTest::newRow("negative integer reads back negative")
+            << 5 << QByteArray("-5") << 3 << QVariant(-5.0) << 3;
+        QTest::newRow("integer rounds half to even")
+            << 5 << QByteArray("2.5") << 2 << QVariant(2.0) << 3;
+        QTest::newRow("integer column holding text")
+            << 5 << QByteArray("abc") << 4 << QVariant(QByteArray("abc")) << 3;
         QTest::newRow("number") << 9 << QByteArray("0.25") << 3 << QVariant(0.25) << 3;
-        QTest::newRow("number with exponent") << 9 << QByteArray("1.5E3") << 3 << QVariant(1500.0) << 3;
-        QTest::newRow("number with blanks") << 9 << QByteArray(" 12.5 ") << 3 << QVariant(12.5) << 3;
+        QTest::newRow("number with exponent")
+            << 9 << QByteArray("1.5E3") << 3 << QVariant(1500.0) << 3;
+        QTest::newRow("number with blanks")
+            << 9 << QByteArray(" 12.5 ") << 3 << QVariant(12.5) << 3;
         QTest::newRow("negative number") << 9 << QByteArray("-0.003") << 3 << QVariant(-0.003) << 3;
-        QTest::newRow("below range is text") << 9 << QByteArray("<0.02") << 4
-                                             << QVariant(QByteArray("<0.02")) << 3;
-        QTest::newRow("dashes are text") << 9 << QByteArray("----") << 4
-                                         << QVariant(QByteArray("----")) << 3;
-        QTest::newRow("overrange is text") << 9 << QByteArray("Overrange") << 4
-                                           << QVariant(QByteArray("Overrange")) << 3;
-        QTest::newRow("decimal comma is text") << 9 << QByteArray("1,5") << 4
-                                               << QVariant(QByteArray("1,5")) << 3;
-        QTest::newRow("text unchanged") << 10 << QByteArray(" mg/l ") << 4
-                                        << QVariant(QByteArray(" mg/l ")) << 1;
-        QTest::newRow("ANSI text unchanged") << 10 << QByteArray("\xB5g/l") << 4
-                                             << QVariant(QByteArray("\xB5g/l")) << 1;
+        QTest::newRow("below range is text")
+            << 9 << QByteArray("<0.02") << 4 << QVariant(QByteArray("<0.02")) << 3;
+        QTest::newRow("dashes are text")
+            << 9 << QByteArray("----") << 4 << QVariant(QByteArray("----")) << 3;
+        QTest::newRow("overrange is text")
+            << 9 << QByteArray("Overrange") << 4 << QVariant(QByteArray("Overrange")) << 3;
+        QTest::newRow("decimal comma is text")
+            << 9 << QByteArray("1,5") << 4 << QVariant(QByteArray("1,5")) << 3;
+        QTest::newRow("text unchanged")
+            << 10 << QByteArray(" mg/l ") << 4 << QVariant(QByteArray(" mg/l ")) << 1;
+        QTest::newRow("ANSI text unchanged")
+            << 10 << QByteArray("\xB5g/l") << 4 << QVariant(QByteArray("\xB5g/l")) << 1;
         QTest::newRow("empty field gives no cell") << 9 << QByteArray() << 0 << QVariant() << 0;
     }
     void fieldBecomesItsCell() {

@@ -13,8 +13,8 @@ namespace {
 const QByteArray OK = QByteArrayLiteral("\r\n!\r\n>");
 const QByteArray ERR = QByteArrayLiteral("\r\n?\r\n>");
 const QByteArray FileHead = QByteArrayLiteral("METER;S/N;USER;DATE;TIME\r\n");
-const QByteArray PhotoHead = QByteArrayLiteral(
-    "NO;DATE;TIME;ID;PROG;CIT;AR/BV;DIL;VALUE1;UNIT1;VALID1;VALUE2;UNIT2;VALID2");
+const QByteArray PhotoHead =
+    QByteArrayLiteral("NO;DATE;TIME;ID;PROG;CIT;AR/BV;DIL;VALUE1;UNIT1;VALID1;VALUE2;UNIT2;VALID2");
 const QByteArray TurbHead = QByteArrayLiteral("NO;DATE;TIME;ID;VALUE;UNIT;VALID");
 
 const QByteArray PhotoRec1 = "1;05.03.12;09:05:11;0;301;C;AR;1:1;0.25;mg/l;OK;0.31;mg/l P;OK";
@@ -61,13 +61,13 @@ private slots:
         QTest::newRow("photometer, two records")
             << QByteArray("\r\n" + PhotoRec1 + "\r\n" + PhotoRec2 + OK) << "K-5200"
             << at(2012, 3, 5, 9, 7, 5)
-            << QByteArray(FileHead + "K-5200;123;Lab1;3/5/2012;9:7:5\r\n\r\n" + PhotoHead +
-                          "\r\n" + PhotoRec1 + "\r\n" + PhotoRec2);
+            << QByteArray(FileHead + "K-5200;123;Lab1;3/5/2012;9:7:5\r\n\r\n" + PhotoHead + "\r\n" +
+                          PhotoRec1 + "\r\n" + PhotoRec2);
         QTest::newRow("turbidimeter, two records")
             << QByteArray("\r\n" + TurbRec1 + "\r\n" + TurbRec2 + OK) << "Clavo 55 T"
             << at(2012, 12, 31, 23, 59, 59)
-            << QByteArray(FileHead + "Clavo 55 T;123;Lab1;12/31/2012;23:59:59\r\n\r\n" +
-                          TurbHead + "\r\n" + TurbRec1 + "\r\n" + TurbRec2);
+            << QByteArray(FileHead + "Clavo 55 T;123;Lab1;12/31/2012;23:59:59\r\n\r\n" + TurbHead +
+                          "\r\n" + TurbRec1 + "\r\n" + TurbRec2);
         QTest::newRow("error terminator keeps the records")
             << QByteArray("\r\n" + PhotoRec1 + ERR) << "Quantorix" << at(2012, 3, 5, 0, 0, 0)
             << QByteArray(FileHead + "Quantorix;123;Lab1;3/5/2012;0:0:0\r\n\r\n" + PhotoHead +
@@ -76,9 +76,9 @@ private slots:
             << OK << "Clavo 55 IR" << at(2012, 3, 5, 9, 7, 5)
             << QByteArray(FileHead + "Clavo 55 IR;123;Lab1;3/5/2012;9:7:5\r\n\r\n" + TurbHead +
                           "\r\n");
-        QTest::newRow("empty text") << QByteArray() << "K-5200" << at(2012, 3, 5, 9, 7, 5)
-                                    << QByteArray(FileHead + "K-5200;123;Lab1;3/5/2012;9:7:5\r\n\r\n" +
-                                                  PhotoHead + "\r\n");
+        QTest::newRow("empty text")
+            << QByteArray() << "K-5200" << at(2012, 3, 5, 9, 7, 5)
+            << QByteArray(FileHead + "K-5200;123;Lab1;3/5/2012;9:7:5\r\n\r\n" + PhotoHead + "\r\n");
         QTest::newRow("unknown model is a photometer")
             << OK << "clavo 55 T" << at(2012, 3, 5, 9, 7, 5)
             << QByteArray(FileHead + "clavo 55 T;123;Lab1;3/5/2012;9:7:5\r\n\r\n" + PhotoHead +
@@ -107,8 +107,8 @@ private slots:
 
     void emptyModelNameAsksTheFamilyRule() {
         CMeasVal turbidimeterOnline(m_box, [](const QString& name) { return name.isEmpty(); });
-        const QByteArray text = turbidimeterOnline.BuildFileStream(OK, QString(), QString(),
-                                                                   QString(), at(2012, 3, 5, 0, 0, 0));
+        const QByteArray text = turbidimeterOnline.BuildFileStream(
+            OK, QString(), QString(), QString(), at(2012, 3, 5, 0, 0, 0));
         QVERIFY(text.endsWith("\r\n" + TurbHead + "\r\n"));
         QVERIFY(text.contains("\r\n;;;3/5/2012;0:0:0\r\n"));
     }
@@ -160,15 +160,19 @@ private slots:
         QTest::addColumn<QByteArray>("stamp");
         QTest::addColumn<QDateTime>("expected");
         QTest::newRow("plain") << QByteArray("3/5/2012;9:7:5") << at(2012, 3, 5, 9, 7, 5);
-        QTest::newRow("leading zeros") << QByteArray("03/05/2012;09:07:05") << at(2012, 3, 5, 9, 7, 5);
+        QTest::newRow("leading zeros")
+            << QByteArray("03/05/2012;09:07:05") << at(2012, 3, 5, 9, 7, 5);
         QTest::newRow("midnight") << QByteArray("3/5/2012;0:0:0") << at(2012, 3, 5, 0, 0, 0);
-        QTest::newRow("month 13 carries") << QByteArray("13/1/2012;0:0:0") << at(2013, 1, 1, 0, 0, 0);
-        QTest::newRow("day 30 of February carries") << QByteArray("2/30/2012;0:0:0")
-                                                    << at(2012, 3, 1, 0, 0, 0);
-        QTest::newRow("hour 24 carries") << QByteArray("12/31/2012;24:0:1") << at(2013, 1, 1, 0, 0, 1);
-        QTest::newRow("negative minute borrows") << QByteArray("1/1/2012;0:-1:0")
-                                                 << at(2011, 12, 31, 23, 59, 0);
-        QTest::newRow("blanks around numbers") << QByteArray(" 3/ 5/2012 ;9:7: 5") << at(2012, 3, 5, 9, 7, 5);
+        QTest::newRow("month 13 carries")
+            << QByteArray("13/1/2012;0:0:0") << at(2013, 1, 1, 0, 0, 0);
+        QTest::newRow("day 30 of February carries")
+            << QByteArray("2/30/2012;0:0:0") << at(2012, 3, 1, 0, 0, 0);
+        QTest::newRow("hour 24 carries")
+            << QByteArray("12/31/2012;24:0:1") << at(2013, 1, 1, 0, 0, 1);
+        QTest::newRow("negative minute borrows")
+            << QByteArray("1/1/2012;0:-1:0") << at(2011, 12, 31, 23, 59, 0);
+        QTest::newRow("blanks around numbers")
+            << QByteArray(" 3/ 5/2012 ;9:7: 5") << at(2012, 3, 5, 9, 7, 5);
     }
     void openReadsDatesAsWritten() {
         QFETCH(QByteArray, stamp);
@@ -208,15 +212,16 @@ private slots:
             << QByteArray(FileHead + line2 + "\r\n" + PhotoHead) << -4 << 1;
         QTest::newRow("header line alone") << QByteArray("METER;S/N;USER;DATE;TIME") << -4 << 1;
         QTest::newRow("model holding ;")
-            << QByteArray(FileHead + "K;5200;1;u;3/5/2012;9:7:5\r\n\r\n" + PhotoHead + "\r\n")
-            << -4 << 1;
+            << QByteArray(FileHead + "K;5200;1;u;3/5/2012;9:7:5\r\n\r\n" + PhotoHead + "\r\n") << -4
+            << 1;
         QTest::newRow("line 2 with three fields")
             << QByteArray(FileHead + "K-5200;1;u\r\n\r\n" + PhotoHead + "\r\n") << -4 << 1;
         QTest::newRow("date not a number")
             << QByteArray(FileHead + "K-5200;1;u;March/5/2012;9:7:5\r\n\r\n" + PhotoHead + "\r\n")
             << -4 << 1;
         QTest::newRow("date with two parts")
-            << QByteArray(FileHead + "K-5200;1;u;3/5;9:7:5\r\n\r\n" + PhotoHead + "\r\n") << -4 << 1;
+            << QByteArray(FileHead + "K-5200;1;u;3/5;9:7:5\r\n\r\n" + PhotoHead + "\r\n") << -4
+            << 1;
         QTest::newRow("year beyond 16 bits")
             << QByteArray(FileHead + "K-5200;1;u;3/5/70000;9:7:5\r\n\r\n" + PhotoHead + "\r\n")
             << -4 << 1;
@@ -224,7 +229,8 @@ private slots:
             << QByteArray(FileHead + "K-5200;1;u;3/5/32000;9:7:5\r\n\r\n" + PhotoHead + "\r\n")
             << -4 << 1;
         QTest::newRow("empty time")
-            << QByteArray(FileHead + "K-5200;1;u;3/5/2012;\r\n\r\n" + PhotoHead + "\r\n") << -4 << 1;
+            << QByteArray(FileHead + "K-5200;1;u;3/5/2012;\r\n\r\n" + PhotoHead + "\r\n") << -4
+            << 1;
         QTest::newRow("binary garbage") << QByteArray("\x00\xFF\r\n\x01", 5) << -4 << 0;
     }
     void openGivesItsResult() {
@@ -308,8 +314,8 @@ private slots:
         put(p, QByteArray(5000, 'x'));
         CMeasVal mv(m_box);
         QVERIFY(mv.SaveFile(OK, QStringLiteral("K-5200"), {}, {}, at(2012, 3, 5, 0, 0, 0), p));
-        QCOMPARE(contents(p), QByteArray(FileHead + "K-5200;;;3/5/2012;0:0:0\r\n\r\n" + PhotoHead +
-                                         "\r\n"));
+        QCOMPARE(contents(p),
+                 QByteArray(FileHead + "K-5200;;;3/5/2012;0:0:0\r\n\r\n" + PhotoHead + "\r\n"));
     }
 
     void failedSaveShowsTheBoxAndWritesNothing() {

@@ -23,7 +23,8 @@ struct FakeRecord : CalProtocolSource {
     int points = 2;
     std::array<QString, 3> phs{"7.00", "4.01", "10.01"}, mvs{"-3.2", "168.0", "-170.4"},
         temps{"25", "24.5", "25.3"};
-    QString lot = "L-1", expiry = "12/2013", manufacturer = "Acme", low = "a", mid = "b", high = "c";
+    QString lot = "L-1", expiry = "12/2013", manufacturer = "Acme", low = "a", mid = "b",
+            high = "c";
 
     bool IsProtocolPH() const override { return ph; }
     bool GetProtocolHeader(QString& m, QString& s, QString& u) const override {
@@ -33,8 +34,8 @@ struct FakeRecord : CalProtocolSource {
         return true;
     }
     bool GetProtocolPH(QString& m, QString& s, QString& u, QString& d, QString& t, QString& i,
-                       QString& mo, QString& sl, QString& as, QString& q, bool& f, bool& pc,
-                       int& n, std::array<QString, 3>& p, std::array<QString, 3>& v,
+                       QString& mo, QString& sl, QString& as, QString& q, bool& f, bool& pc, int& n,
+                       std::array<QString, 3>& p, std::array<QString, 3>& v,
                        std::array<QString, 3>& c) const override {
         if (!valid || !ph || failBody)
             return false;
@@ -161,7 +162,8 @@ private slots:
         QTest::addColumn<double>("widthInChars");
         QTest::addColumn<QByteArray>("record");
         QTest::newRow("photometer on a narrow page")
-            << 60.0 << QByteArray("1;05.03.12;09:05:11;0;301;C;AR;1:1;0.25;mg/l;OK;0.31;mg/l P;LAST");
+            << 60.0
+            << QByteArray("1;05.03.12;09:05:11;0;301;C;AR;1:1;0.25;mg/l;OK;0.31;mg/l P;LAST");
         QTest::newRow("one long field without blanks")
             << 40.0 << QByteArray("1;" + QByteArray(90, 'x') + "Z;;;;;;;;;;;;END");
     }
@@ -349,19 +351,19 @@ private slots:
             << "-58.3" << false << false << 3 << false << "Slope: -58.3 mV/pH"
             << QStringList{"#1\t7.00\t-3.2 mV\t25" + deg, "#2\t4.01\t168.0 mV\t24.5" + deg,
                            "#3\t10.01\t-170.4 mV\t25.3" + deg};
-        QTest::newRow("no points") << "-58.3" << false << false << 0 << false
-                                   << "Slope: -58.3 mV/pH" << QStringList{};
-        QTest::newRow("never more than three points") << "-58.3" << false << false << 5 << false
-                                                      << "Slope: -58.3 mV/pH"
-                                                      << QStringList{"#1\t7.00\t-3.2 mV\t25" + deg,
-                                                                     "#2\t4.01\t168.0 mV\t24.5" + deg,
-                                                                     "#3\t10.01\t-170.4 mV\t25.3" + deg};
-        QTest::newRow("ideal slope is 100 per cent") << "-59.16" << true << false << 0 << false
-                                                     << "Slope: 100.0 %" << QStringList{};
-        QTest::newRow("comma locale") << "-59.16" << true << true << 1 << true << "Slope: 100,0 %"
-                                      << QStringList{QStringLiteral("#1\t7.00\t-3.2 mV\t77,0 \u00B0F")};
-        QTest::newRow("slope that is no number") << "x" << true << false << 0 << false
-                                                 << "Slope: 0.0 %" << QStringList{};
+        QTest::newRow("no points")
+            << "-58.3" << false << false << 0 << false << "Slope: -58.3 mV/pH" << QStringList{};
+        QTest::newRow("never more than three points")
+            << "-58.3" << false << false << 5 << false << "Slope: -58.3 mV/pH"
+            << QStringList{"#1\t7.00\t-3.2 mV\t25" + deg, "#2\t4.01\t168.0 mV\t24.5" + deg,
+                           "#3\t10.01\t-170.4 mV\t25.3" + deg};
+        QTest::newRow("ideal slope is 100 per cent")
+            << "-59.16" << true << false << 0 << false << "Slope: 100.0 %" << QStringList{};
+        QTest::newRow("comma locale")
+            << "-59.16" << true << true << 1 << true << "Slope: 100,0 %"
+            << QStringList{QStringLiteral("#1\t7.00\t-3.2 mV\t77,0 \u00B0F")};
+        QTest::newRow("slope that is no number")
+            << "x" << true << false << 0 << false << "Slope: 0.0 %" << QStringList{};
     }
     void pHRecordVariants() {
         QFETCH(QString, slope);

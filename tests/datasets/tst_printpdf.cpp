@@ -44,11 +44,12 @@ private slots:
         for (int k = 1; k <= 120; ++k)
             mvals += "\r\n" + QByteArray::number(k) +
                      ";05.03.12;09:05:11;0;301;CitationForm;AR;1:100;0.25;mg/l PO4-P;OK;"
-                     "0.31;mg/l P2O5;LASTCOLUMN" + QByteArray::number(k);
+                     "0.31;mg/l P2O5;LASTCOLUMN" +
+                     QByteArray::number(k);
         mvals += "\r\n!\r\n>";
         QVERIFY(print.PrintMVals(QStringLiteral("K-5200"), QStringLiteral("123"),
-                                 QStringLiteral("Lab1"), QDateTime(QDate(2012, 3, 5), QTime(9, 7, 5)),
-                                 mvals));
+                                 QStringLiteral("Lab1"),
+                                 QDateTime(QDate(2012, 3, 5), QTime(9, 7, 5)), mvals));
         QVERIFY(m_box.shown.isEmpty());
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Meter: K-5200")), qPrintable(text.left(500)));

@@ -9,7 +9,9 @@
 
 class FakePrinter : public IPrinter {
 public:
-    QString defaultPrinterName() const override { return names.isEmpty() ? QString() : names.first(); }
+    QString defaultPrinterName() const override {
+        return names.isEmpty() ? QString() : names.first();
+    }
     QStringList printerNames() const override { return names; }
     bool beginDocument() override;
     void setFontSize(double points) override { fontSizes << points; }

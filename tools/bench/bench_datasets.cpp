@@ -1,5 +1,6 @@
 // Times the data-set paths on 100,000 photometer records: save, open, the record walk and the
-// worksheet export (which holds at most 65,528 records: the rest of 100,000 is refused). Prints one line per step; exits non-zero when a step fails (not when it is slow).
+// worksheet export (which holds at most 65,528 records: the rest of 100,000 is refused). Prints one
+// line per step; exits non-zero when a step fails (not when it is slow).
 #include "datasets/CExportExcel.h"
 #include "datasets/CMeasVal.h"
 #include "datasets/RecordWalk.h"
@@ -33,8 +34,8 @@ QByteArray photometerRecords(int n) {
     const char* values[] = {"0.25", "1.5E3", "<0.02", "----", "12.75"};
     for (int k = 1; k <= n; ++k) {
         text += QByteArray::number(k) + ";05.03.12;09:05:11;" + QByteArray::number(k % 100) + ";" +
-                QByteArray::number(300 + k % 50) + ";PO4-P;AR;1:1;" + values[k % 5] +
-                ";mg/l;OK;" + QByteArray::number(k % 1000) + ".5;mg/l P;OK\r\n";
+                QByteArray::number(300 + k % 50) + ";PO4-P;AR;1:1;" + values[k % 5] + ";mg/l;OK;" +
+                QByteArray::number(k % 1000) + ".5;mg/l P;OK\r\n";
     }
     return text + "!\r\n>";
 }
