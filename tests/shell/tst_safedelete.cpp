@@ -12,6 +12,21 @@
 
 #include <unistd.h>
 
+// Puts an environment variable back as it was when the test leaves, early or not.
+struct EnvGuard {
+    explicit EnvGuard(const char* name)
+        : name(name), value(qgetenv(name)), set(qEnvironmentVariableIsSet(name)) {}
+    ~EnvGuard() {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    const char* name;
+    QByteArray value;
+    bool set;
+};
+
 class TestSafeDelete : public QObject {
     Q_OBJECT
 
@@ -132,8 +147,7 @@ private Q_SLOTS:
         // Beside the test's home, so that Qt picks the home trash rather than a per-volume one.
         QTemporaryDir dir(QStringLiteral(KOLVAR_BINARY_DIR "/trash-test-XXXXXX"));
         QVERIFY(dir.isValid());
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        const QByteArray savedHome = qgetenv("HOME");
+        const EnvGuard keepData("XDG_DATA_HOME"), keepHome("HOME");
         const QString data = dir.filePath(QStringLiteral("home/.local/share"));
         QDir().mkpath(dir.filePath(QStringLiteral("home")));
         qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
@@ -151,8 +165,6 @@ private Q_SLOTS:
         QtTrash trash;
         FakeMessageBox box;
         const int result = SafeDeleteFiles({file}, 1, trash, box);
-        qputenv("XDG_DATA_HOME", savedData);
-        qputenv("HOME", savedHome);
 
         QCOMPARE(result, kSafeDeleteDone);
         QCOMPARE(box.shown.size(), 1); // the question only
