@@ -229,7 +229,8 @@ bool frmDocument::QueryClose() {
 }
 
 void frmDocument::closeEvent(QCloseEvent* event) {
-    if (!QueryClose()) {
+    // A meter dialogue (this window's read-out, perhaps) waits in a yield: stay until it is over.
+    if (m_host.MeterBusy() || !QueryClose()) {
         event->ignore();
         return;
     }

@@ -7,11 +7,13 @@
 //   - construction builds the window; Load() runs the load (the main window counts the window
 //     from before Load() on, so the menu state sees it);
 //   - FillFromFile, MenuFileSave, MenuFilePrint, MenuImport, MenuExport, SetMousePointer;
-//   - QueryClose() asks whether the window may close; closeEvent() asks it and, when the window
-//     does close, calls MainHost::UpdateMenuAndToolbar(false) while it is still counted;
+//   - QueryClose() asks whether the window may close; closeEvent() refuses while
+//     MainHost::MeterBusy(), else asks it and, when the window does close, calls
+//     MainHost::UpdateMenuAndToolbar(false) while it is still counted;
 //   - Menus(): the top-level menus of its own menu bar, which the main window shows in place of
-//     its own while this window is active; the items mnuImport, mnuCalProtPH, mnuCalProtTurb
-//     and mnuPrograms are QAction / QMenu descendants of this window with those object names;
+//     its own while this window is active; the items mnuImport, mnuCalProtPH, mnuCalProtTurb,
+//     mnuPrograms, mnuDeviceSearch, mnuFileNew, mnuFileOpen and mnuFileClose are QAction / QMenu
+//     descendants of this window with those object names (the main window sets their state);
 //   - HelpContextID() for F1.
 // It reaches the main window only through MainHost.
 #include "datasets/MValsRecord.h"

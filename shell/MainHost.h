@@ -20,6 +20,8 @@ public:
     // 11 hourglass, 0 default; passed on to every data-set window.
     virtual void SetMousePointer(int intMousePointerVal) = 0;
     virtual bool ToolbarIsChecked() = 0;
+    // A meter dialogue waits in a yield of the one thread: a window it uses must not close now.
+    virtual bool MeterBusy() = 0;
     // False only from a data-set window that is unloading (it is still counted then).
     virtual bool UpdateMenuAndToolbar(bool fDocumentStays) = 0;
 

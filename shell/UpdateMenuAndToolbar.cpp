@@ -35,5 +35,6 @@ MenuState WhileMeterBusy(MenuState s) {
     s.calProtPH = s.calProtTurb = false;
     s.programs = s.btnUsrProgs = false;
     s.deviceSearch = false;
+    s.fileNew = s.fileOpen = s.fileClose = false;
     return s;
 }

@@ -20,7 +20,12 @@ struct MenuState {
     bool calProtPH = true;    // mnuCalProtPH
     bool calProtTurb = true;  // mnuCalProtTurb
     bool programs = true;     // mnuPrograms
-    bool deviceSearch = true; // mnuDeviceSearch (only a running dialogue disables it)
+    // Only a running meter dialogue turns these off: the search, and the commands that would close
+    // the data-set window a read-out is filling (New, Open, the window's own Close).
+    bool deviceSearch = true; // mnuDeviceSearch
+    bool fileNew = true;      // mnuFileNew, button "New"
+    bool fileOpen = true;     // mnuFileOpen, button "Open"
+    bool fileClose = true;    // mnuFileClose (data-set windows only)
     // Toolbar buttons by key.
     bool btnUsrProgs = true;
     bool btnSave = true;
@@ -36,7 +41,8 @@ struct MenuState {
 MenuState ComputeMenuState(const MeterMenuInput& meter, int numDocs, bool fDocumentStays);
 
 // While a meter dialogue holds the link no second one may start: the commands that talk to the
-// meter (Search meter, Import, the record reads, Programs) are off, and the wait window's Cancel
+// meter (Search meter, Import, the record reads, Programs) are off, and so are those that would
+// close the data-set window under a running read-out (New, Open, Close); the wait window's Cancel
 // is the one control that acts on the running dialogue. Applied over the last computed state for
 // the dialogue's length; the state itself comes back unchanged afterwards.
 MenuState WhileMeterBusy(MenuState state);

@@ -16,6 +16,12 @@
 #include "shell/ui/Twips.h"
 #include "shell/ui/basMain.h"
 
+// TODO(integration): drop the guard once the About box is in.
+#if __has_include("shell/frmAbout.h")
+#include "shell/frmAbout.h"
+#define KOLVAR_HAVE_FRMABOUT 1
+#endif
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -367,7 +373,7 @@ void frmMain::SetMousePointer(int intMousePointerVal) {
 
 bool frmMain::ToolbarIsChecked() { return mnuViewToolbar->isChecked(); }
 
-bool frmMain::MeterBusy() const {
+bool frmMain::MeterBusy() {
     return m_services.ObjectsCreated() && m_services.link().isBusy();
 }
 
@@ -395,12 +401,19 @@ void frmMain::ApplyMenuState() {
         setEnabled(doc, QStringLiteral("mnuCalProtTurb"), s.calProtTurb);
         setEnabled(doc, QStringLiteral("mnuPrograms"), s.programs);
         setEnabled(doc, QStringLiteral("mnuDeviceSearch"), s.deviceSearch);
+        setEnabled(doc, QStringLiteral("mnuFileNew"), s.fileNew);
+        setEnabled(doc, QStringLiteral("mnuFileOpen"), s.fileOpen);
+        setEnabled(doc, QStringLiteral("mnuFileClose"), s.fileClose);
     }
+    mnuFileNew->setEnabled(s.fileNew);
+    mnuFileOpen->setEnabled(s.fileOpen);
     mnuCalProtPH->setEnabled(s.calProtPH);
     mnuCalProtTurb->setEnabled(s.calProtTurb);
     mnuPrograms->menuAction()->setEnabled(s.programs);
     mnuDeviceSearch->setEnabled(s.deviceSearch);
-    const std::pair<const char*, bool> buttons[] = {{"UsrProgs", s.btnUsrProgs},
+    const std::pair<const char*, bool> buttons[] = {{"New", s.fileNew},
+                                                    {"Open", s.fileOpen},
+                                                    {"UsrProgs", s.btnUsrProgs},
                                                     {"Save", s.btnSave},
                                                     {"Print", s.btnPrint},
                                                     {"Import", s.btnImport},
@@ -415,6 +428,8 @@ void frmMain::ApplyMenuState() {
 void frmMain::MenuFileNew() { NewDocumentWindow(QString()); }
 
 void frmMain::MenuFileOpen() {
+    if (MeterBusy())
+        return;
     FileDialogRequest request;
     request.title = LoadResString(1021);
     request.filter = LoadResString(1113) + QStringLiteral(" (*.csv)|*.csv");
@@ -488,7 +503,11 @@ void frmMain::TileSubWindows(bool horizontal) {
 void frmMain::MenuHelpApp() { m_services.help().showTopic(HelpFile(), 0); }
 
 void frmMain::MenuHelpAbout() {
-    // TODO(dialogs): show frmAbout modally, owned by this window.
+#ifdef KOLVAR_HAVE_FRMABOUT
+    frmAbout about(this, m_services.messageBox(), m_services.browser(), m_services.ini(),
+                   m_services.programFolder());
+    about.exec();
+#endif
 }
 
 // ---- toolbar -----------------------------------------------------------------------------------
@@ -542,6 +561,9 @@ frmDocument* frmMain::ActiveDocument() const {
 }
 
 void frmMain::NewDocumentWindow(const QString& path) {
+    // The data-set window may be the one a running read-out fills.
+    if (MeterBusy())
+        return;
     CloseAllDocuments();
     auto* doc = new frmDocument(*this);
     // Counted from before its load on: the load computes the menu state with itself included.

@@ -83,7 +83,7 @@ public:
 
     // The menu state last computed, and the one shown (with a running meter dialogue over it).
     MenuState LastMenuState() const { return m_menuState; }
-    bool MeterBusy() const;
+    bool MeterBusy() override;
 
     // A command has returned to the main loop: a close that waited for a meter dialogue goes on.
     void CommandDone();

@@ -297,6 +297,20 @@ private Q_SLOTS:
         QCOMPARE(f.box.texts(), QStringList({"No datasets imported!"}));
     }
 
+    // The data-set window's own File > Close takes its frame along and leaves the count.
+    void documentClosesItself() {
+        ShellFixture f;
+        frmMain& main = f.loadMain();
+        QPointer<frmDocument> doc = main.ActiveDocument();
+        doc->findChild<QAction*>("mnuFileClose")->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return doc.isNull(); }));
+        QCOMPARE(main.NumDocs(), 0);
+        QVERIFY(main.findChild<QMdiArea*>()->subWindowList().isEmpty());
+        QVERIFY(!button(main, "Save")->isEnabled());
+        QCOMPARE(menuBarNames(main).first(), QStringLiteral("mnuFile"));
+        QVERIFY(ownItem(main, "mnuFileNew"));
+    }
+
     void mousePointer() {
         ShellFixture f;
         frmMain& main = f.loadMain();
@@ -330,6 +344,24 @@ private Q_SLOTS:
         QTest::keyClick(&main, Qt::Key_F1);
         QCOMPARE(f.help.topics.last().second, 0);
     }
+
+#if __has_include("shell/frmAbout.h") // TODO(integration): drop the guard
+    void aboutBoxIsModalAndOwned() {
+        ShellFixture f;
+        frmMain& main = f.loadMain();
+        QWidget* owner = nullptr;
+        bool modal = false;
+        whenModal<QDialog>([&](QDialog* dlg) {
+            owner = dlg->parentWidget();
+            modal = dlg->isModal();
+            QCOMPARE(dlg->objectName(), QStringLiteral("frmAbout"));
+            dlg->close();
+        });
+        ownItem(main, "mnuHelpAbout")->trigger();
+        QCOMPARE(owner, &main);
+        QVERIFY(modal);
+    }
+#endif
 
     void dateAndTimePanels() {
         ShellFixture f(nullptr, true);
@@ -397,17 +429,27 @@ private Q_SLOTS:
             SerialLink::DialogueGuard dialogue(f.services->link());
             QVERIFY(dialogue);
             QVERIFY(main.MeterBusy());
-            for (const char* key : {"Import", "UsrProgs"})
+            for (const char* key : {"Import", "UsrProgs", "New", "Open"})
                 QVERIFY2(!button(main, key)->isEnabled(), key);
-            for (const char* name : {"mnuImport", "mnuCalProtPH", "mnuCalProtTurb", "mnuDeviceSearch"})
+            for (const char* name : {"mnuImport", "mnuCalProtPH", "mnuCalProtTurb", "mnuDeviceSearch",
+                                     "mnuFileNew", "mnuFileOpen", "mnuFileClose"})
                 QVERIFY2(!doc->findChild<QAction*>(name)->isEnabled(), name);
-            QVERIFY(!ownItem(main, "mnuDeviceSearch")->isEnabled());
+            for (const char* name : {"mnuDeviceSearch", "mnuFileNew", "mnuFileOpen"})
+                QVERIFY2(!ownItem(main, name)->isEnabled(), name);
             QVERIFY(button(main, "Save")->isEnabled());
             // A search asked for anyway is refused without touching the port.
             const int opens = int(f.fakePort()->opens.size());
             main.MenuDeviceSearch();
             QCOMPARE(int(f.fakePort()->opens.size()), opens);
             QCOMPARE(main.ActiveDocument(), doc);
+            // The data-set window stays: a read-out may be filling it.
+            main.MenuFileNew();
+            f.fileDialogs.openAnswers << QStringLiteral("/some/file.csv");
+            main.MenuFileOpen();
+            QVERIFY(f.fileDialogs.openRequests.isEmpty());
+            QVERIFY(!qobject_cast<QMdiSubWindow*>(doc->parentWidget())->close());
+            QCOMPARE(main.ActiveDocument(), doc);
+            QCOMPARE(main.NumDocs(), 1);
         }
         QVERIFY(!main.MeterBusy());
         QVERIFY(button(main, "Import")->isEnabled());

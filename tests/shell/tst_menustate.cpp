@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(got.btnPrint, expected.btnPrint);
         QCOMPARE(got.btnImport, expected.btnImport);
         QCOMPARE(got.btnExport, expected.btnExport);
-        QVERIFY(got.deviceSearch);
+        QVERIFY(got.deviceSearch && got.fileNew && got.fileOpen && got.fileClose);
     }
 
     // A running dialogue turns off every command that would start another, and only those.
@@ -96,6 +96,7 @@ private Q_SLOTS:
         QVERIFY(!busy.calProtPH && !busy.calProtTurb);
         QVERIFY(!busy.programs && !busy.btnUsrProgs);
         QVERIFY(!busy.deviceSearch);
+        QVERIFY(!busy.fileNew && !busy.fileOpen && !busy.fileClose);
         QVERIFY(busy.btnSave && busy.btnPrint && busy.btnExport);
         // Nothing is remembered: the idle state is what comes back.
         QCOMPARE(ComputeMenuState(photometer(true, true), 1, true), idle);
