@@ -126,7 +126,8 @@ void frmAbout::FitTexts() {
     const int boxWidth = qMax(width(), right + margin);
 
     lblDisclaimer->setWordWrap(true);
-    const int disclaimerWidth = qMax(lblDisclaimer->width(), boxWidth - margin - lblDisclaimer->x());
+    const int disclaimerWidth =
+        qMax(lblDisclaimer->width(), boxWidth - margin - lblDisclaimer->x());
     const int disclaimerHeight =
         qMax(lblDisclaimer->height(), lblDisclaimer->heightForWidth(disclaimerWidth));
     const int shift = disclaimerHeight - lblDisclaimer->height();

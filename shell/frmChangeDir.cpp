@@ -130,8 +130,9 @@ void frmChangeDir::Load(const QString& startDir) {
     setTabOrder(cmdCancel, cmdNewDir);
 
     FillDrives();
-    const QString start =
-        !startDir.isEmpty() && QFileInfo(startDir).isDir() ? startDir : QString::fromLatin1(RootFolder);
+    const QString start = !startDir.isEmpty() && QFileInfo(startDir).isDir()
+                              ? startDir
+                              : QString::fromLatin1(RootFolder);
     if (!OpenFolder(start))
         OpenFolder(QString::fromLatin1(RootFolder));
     SelectDriveOf(m_openFolder);
@@ -174,8 +175,8 @@ void frmChangeDir::SelectDriveOf(const QString& path) {
     qsizetype bestLength = -1;
     for (int i = 0; i < drv->count(); ++i) {
         const QString root = drv->itemData(i).toString();
-        const bool inside = path == root || root == QLatin1String("/") ||
-                            path.startsWith(root + QLatin1Char('/'));
+        const bool inside =
+            path == root || root == QLatin1String("/") || path.startsWith(root + QLatin1Char('/'));
         if (inside && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
@@ -205,9 +206,10 @@ bool frmChangeDir::OpenFolder(const QString& path, QString* error) {
     listing.setSorting(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable() || !listing.isReadable()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(
-                info.exists() ? QStringLiteral("Permission denied") : QStringLiteral("Path not found"),
-                QDir::toNativeSeparators(folder));
+            *error =
+                QStringLiteral("%1: %2").arg(info.exists() ? QStringLiteral("Permission denied")
+                                                           : QStringLiteral("Path not found"),
+                                             QDir::toNativeSeparators(folder));
         return false;
     }
     const QFileInfoList subfolders = listing.entryInfoList();
@@ -243,9 +245,9 @@ QString frmChangeDir::highlightedEntry() const {
 
 void frmChangeDir::NewDir() {
     const QString base = highlightedEntry();
-    const std::optional<QString> answer = m_box.input(
-        LoadResString(1174) + QLatin1Char('\n') + QDir::toNativeSeparators(base),
-        LoadResString(1175), QString());
+    const std::optional<QString> answer =
+        m_box.input(LoadResString(1174) + QLatin1Char('\n') + QDir::toNativeSeparators(base),
+                    LoadResString(1175), QString());
     if (!answer || answer->isEmpty())
         return;
     // One folder directly below the highlighted one: a name that climbs out or reaches further

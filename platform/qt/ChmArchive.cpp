@@ -2,18 +2,18 @@
 
 #include "platform/Ansi.h"
 
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cerrno>
-#include <vector>
 #include <chm_lib.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // Names inside a help file are Windows-1252 by tradition; compilers on Linux write UTF-8.
@@ -127,7 +127,9 @@ std::unique_ptr<ChmArchive> ChmArchive::open(const QString& path, QString* error
 
 ChmArchive::ChmArchive(chmFile* handle) : m_handle(handle) {}
 
-ChmArchive::~ChmArchive() { chm_close(m_handle); }
+ChmArchive::~ChmArchive() {
+    chm_close(m_handle);
+}
 
 std::optional<QByteArray> ChmArchive::read(const QString& internalPath) const {
     const QByteArray name = internalPath.toUtf8();
@@ -141,9 +143,9 @@ std::optional<QByteArray> ChmArchive::read(const QString& internalPath) const {
     QByteArray data(static_cast<qsizetype>(ui.length), Qt::Uninitialized);
     if (ui.length == 0)
         return data;
-    const LONGINT64 got = chm_retrieve_object(m_handle, &ui,
-                                              reinterpret_cast<unsigned char*>(data.data()), 0,
-                                              static_cast<LONGINT64>(ui.length));
+    const LONGINT64 got =
+        chm_retrieve_object(m_handle, &ui, reinterpret_cast<unsigned char*>(data.data()), 0,
+                            static_cast<LONGINT64>(ui.length));
     if (got <= 0)
         return std::nullopt;
     data.truncate(static_cast<qsizetype>(got));

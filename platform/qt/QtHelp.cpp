@@ -19,7 +19,8 @@ const QString Scheme = QStringLiteral("chm");
 // A page's text: the encoding its <meta> names, else UTF-8 when it reads as such, else the
 // Windows-1252 of classic help files.
 QString decodePage(const QByteArray& data) {
-    if (const std::optional<QStringConverter::Encoding> e = QStringConverter::encodingForHtml(data)) {
+    if (const std::optional<QStringConverter::Encoding> e =
+            QStringConverter::encodingForHtml(data)) {
         QStringDecoder decoder(*e);
         return decoder(data);
     }
@@ -102,7 +103,9 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     resize(560, 480);
 }
 
-QtHelp::~QtHelp() { delete m_window.data(); }
+QtHelp::~QtHelp() {
+    delete m_window.data();
+}
 
 bool QtHelp::showTopic(const QString& helpFile, int contextId) {
     // While a modal window is up (F1 in the program console, say), only its own child windows

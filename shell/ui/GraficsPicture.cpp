@@ -20,8 +20,8 @@ bool readable(const QString& path, QString* error) {
 
 void invalid(const QString& path, const QString& reason, QString* error) {
     if (error)
-        *error = QStringLiteral("Invalid picture: %1 (%2)")
-                     .arg(QDir::toNativeSeparators(path), reason);
+        *error =
+            QStringLiteral("Invalid picture: %1 (%2)").arg(QDir::toNativeSeparators(path), reason);
 }
 } // namespace
 

@@ -4,7 +4,9 @@
 
 // Outside any namespace, as Q_INIT_RESOURCE requires. Calling it also keeps the linker from
 // dropping the pictures out of the static window library.
-static void initImageListPictures() { Q_INIT_RESOURCE(icons); }
+static void initImageListPictures() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace {
 QString resourcePath(const QString& key) {

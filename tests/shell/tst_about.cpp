@@ -37,7 +37,8 @@ QString text(QWidget* w, const char* name) {
 }
 
 void clickWebAddress(QWidget* about) {
-    QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("lblInternetValue")), Qt::LeftButton);
+    QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("lblInternetValue")),
+                      Qt::LeftButton);
 }
 } // namespace
 
@@ -48,8 +49,9 @@ private Q_SLOTS:
 
     void showsTitleVersionAndSettings() {
         Installation program;
-        program.writeSettings("[About]\r\nDisclaimer=Use with care.\r\n"
-                              "Internet=https://lab.example.org/kolvar\r\nMail=help@lab.example.org\r\n");
+        program.writeSettings(
+            "[About]\r\nDisclaimer=Use with care.\r\n"
+            "Internet=https://lab.example.org/kolvar\r\nMail=help@lab.example.org\r\n");
         FakeMessageBox box;
         FakeHelp browser;
         CIni ini(box);
@@ -59,10 +61,12 @@ private Q_SLOTS:
         QCOMPARE(text(&about, "lblVersion"), QStringLiteral("Version 4.00"));
         QCOMPARE(text(&about, "lblDisclaimer"), QStringLiteral("Use with care."));
         QCOMPARE(text(&about, "lblInternet"), QStringLiteral("Internet:"));
-        QCOMPARE(text(&about, "lblInternetValue"), QStringLiteral("https://lab.example.org/kolvar"));
+        QCOMPARE(text(&about, "lblInternetValue"),
+                 QStringLiteral("https://lab.example.org/kolvar"));
         QCOMPARE(text(&about, "lblMail"), QStringLiteral("E-mail:"));
         QCOMPARE(text(&about, "lblMailValue"), QStringLiteral("help@lab.example.org"));
-        QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+        QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(),
+                 QStringLiteral("OK"));
         QVERIFY(!about.findChild<QLabel*>(QStringLiteral("imgLab"))->pixmap().isNull());
         QVERIFY(!about.findChild<QLabel*>(QStringLiteral("imgHead"))->pixmap().isNull());
         QVERIFY(box.shown.isEmpty());
@@ -107,9 +111,10 @@ private Q_SLOTS:
     // Long texts from the settings grow their lines and the box; nothing is cut or overlaps.
     void longTextsFit() {
         Installation program;
-        program.writeSettings("[About]\nDisclaimer=" + QByteArray("Read the manual. ").repeated(12) +
-                              "\nInternet=https://www.a-rather-long-distributor-name.example.org/kolvar/support\n"
-                              "Mail=laboratory-software-support@a-rather-long-distributor-name.example.org\n");
+        program.writeSettings(
+            "[About]\nDisclaimer=" + QByteArray("Read the manual. ").repeated(12) +
+            "\nInternet=https://www.a-rather-long-distributor-name.example.org/kolvar/support\n"
+            "Mail=laboratory-software-support@a-rather-long-distributor-name.example.org\n");
         FakeMessageBox box;
         FakeHelp browser;
         CIni ini(box);
@@ -148,11 +153,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("logoFile");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("default manufacturer 0") << QByteArray() << QStringLiteral("Logo_0.gif") << true;
-        QTest::newRow("manufacturer 7") << QByteArray("[General]\nManufacturer=7\n")
-                                        << QStringLiteral("Logo_7.gif") << true;
-        QTest::newRow("another manufacturer's logo") << QByteArray("[General]\nManufacturer=7\n")
-                                                     << QStringLiteral("Logo_0.gif") << false;
+        QTest::newRow("default manufacturer 0")
+            << QByteArray() << QStringLiteral("Logo_0.gif") << true;
+        QTest::newRow("manufacturer 7")
+            << QByteArray("[General]\nManufacturer=7\n") << QStringLiteral("Logo_7.gif") << true;
+        QTest::newRow("another manufacturer's logo")
+            << QByteArray("[General]\nManufacturer=7\n") << QStringLiteral("Logo_0.gif") << false;
     }
     void logoOfTheManufacturer() {
         QFETCH(QByteArray, settings);
@@ -177,10 +183,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opened"); // empty: nothing opened
         QTest::newRow("https") << QStringLiteral("https://example.org/a?b=1")
                                << QStringLiteral("https://example.org/a?b=1");
-        QTest::newRow("http") << QStringLiteral("http://example.org") << QStringLiteral("http://example.org");
-        QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://example.org/")
-                                           << QStringLiteral("https://example.org/");
-        QTest::newRow("bare host") << QStringLiteral("www.example.org") << QStringLiteral("http://www.example.org");
+        QTest::newRow("http") << QStringLiteral("http://example.org")
+                              << QStringLiteral("http://example.org");
+        QTest::newRow("upper-case scheme")
+            << QStringLiteral("HTTPS://example.org/") << QStringLiteral("https://example.org/");
+        QTest::newRow("bare host")
+            << QStringLiteral("www.example.org") << QStringLiteral("http://www.example.org");
         QTest::newRow("local file url") << QStringLiteral("file:///etc/passwd") << QString();
         QTest::newRow("local path") << QStringLiteral("/usr/bin/xterm") << QString();
         QTest::newRow("windows path") << QStringLiteral("C:\\Windows\\notepad.exe") << QString();

@@ -65,7 +65,8 @@ private Q_SLOTS:
         frmConfirm dlg(nullptr, box, program.path());
         QVERIFY(dlg.SetText(QStringLiteral("Really erase all programs?")));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Question"));
-        QCOMPARE(child<QLabel>(&dlg, "lblText")->text(), QStringLiteral("Really erase all programs?"));
+        QCOMPARE(child<QLabel>(&dlg, "lblText")->text(),
+                 QStringLiteral("Really erase all programs?"));
         QCOMPARE(child<QRadioButton>(&dlg, "optYes")->text(), QStringLiteral("Yes"));
         QCOMPARE(child<QRadioButton>(&dlg, "optNo")->text(), QStringLiteral("No"));
         QVERIFY(child<QRadioButton>(&dlg, "optNo")->isChecked());
@@ -124,7 +125,8 @@ private Q_SLOTS:
         QCOMPARE(box.shown.size(), 1);
         QCOMPARE(box.shown[0].title, QStringLiteral("Error"));
         QVERIFY(child<QRadioButton>(&dlg, "optNo")->isChecked());
-        whileShown(&dlg, [&] { QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton); });
+        whileShown(&dlg,
+                   [&] { QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton); });
         QCOMPARE(dlg.Result(), false);
     }
 
@@ -158,7 +160,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::newRow("missing folder") << QStringLiteral("/no/such/kolvar/folder");
         QTest::newRow("empty working directory") << QString();
-        QTest::newRow("a file, not a folder") << QStringLiteral(KOLVAR_SOURCE_DIR "/CMakeLists.txt");
+        QTest::newRow("a file, not a folder")
+            << QStringLiteral(KOLVAR_SOURCE_DIR "/CMakeLists.txt");
     }
     void chooserStartsAtTheRootWhenTheFolderIsGone() {
         QFETCH(QString, start);
@@ -174,9 +177,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("expected"); // relative to the working directory; "-" = ""
         QTest::newRow("OK at once") << QStringLiteral("ok") << QString();
-        QTest::newRow("OK on a highlighted subfolder") << QStringLiteral("highlight+ok")
-                                                       << QStringLiteral("Sub");
-        QTest::newRow("OK in an opened subfolder") << QStringLiteral("open+ok") << QStringLiteral("Sub");
+        QTest::newRow("OK on a highlighted subfolder")
+            << QStringLiteral("highlight+ok") << QStringLiteral("Sub");
+        QTest::newRow("OK in an opened subfolder")
+            << QStringLiteral("open+ok") << QStringLiteral("Sub");
         QTest::newRow("OK on the parent") << QStringLiteral("parent+ok") << QStringLiteral("..");
         QTest::newRow("Cancel") << QStringLiteral("highlight+cancel") << QStringLiteral("-");
         QTest::newRow("close box") << QStringLiteral("highlight+closebox") << QStringLiteral("-");
@@ -241,8 +245,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&dlg, "cmdNewDir"), Qt::LeftButton);
 
         QCOMPARE(box.inputs.size(), 1);
-        QCOMPARE(box.inputs[0].prompt,
-                 QStringLiteral("Create new directory in:\n") + work.filePath(QStringLiteral("Work")));
+        QCOMPARE(box.inputs[0].prompt, QStringLiteral("Create new directory in:\n") +
+                                           work.filePath(QStringLiteral("Work")));
         QCOMPARE(box.inputs[0].title, QStringLiteral("Create directory"));
         QCOMPARE(box.inputs[0].defaultText, QString());
         const QString created = work.filePath(QStringLiteral("Work/Data"));
@@ -265,7 +269,8 @@ private Q_SLOTS:
         QTest::newRow("backslash") << std::optional<QString>(QStringLiteral("a\\b")) << true;
         QTest::newRow("dot") << std::optional<QString>(QStringLiteral(".")) << true;
         QTest::newRow("dot dot") << std::optional<QString>(QStringLiteral("..")) << true;
-        QTest::newRow("climbing out") << std::optional<QString>(QStringLiteral("../escape")) << true;
+        QTest::newRow("climbing out")
+            << std::optional<QString>(QStringLiteral("../escape")) << true;
     }
     void newDirectoryRefused() {
         QFETCH(std::optional<QString>, answer);

@@ -26,19 +26,25 @@ struct Topic {
 
 const Topic Topics[] = {
     {0, "/index.html", {"Kolvar Help", "Kolvar-Hilfe", "Aide de Kolvar", "Ayuda de Kolvar"}},
-    {10000, "/datasets.html",
+    {10000,
+     "/datasets.html",
      {"Data-set window", "Datensatzfenster", "Fenêtre des jeux de données",
       "Ventana de conjuntos de datos"}},
-    {20000, "/console.html",
+    {20000,
+     "/console.html",
      {"User defined programs", "Benutzerdefinierte Programme", "Programmes utilisateur",
       "Programas de usuario"}},
-    {20010, "/editor_new.html",
+    {20010,
+     "/editor_new.html",
      {"New program", "Neues Programm", "Nouveau programme", "Programa nuevo"}},
-    {20020, "/editor_modify.html",
+    {20020,
+     "/editor_modify.html",
      {"Modify program", "Programm ändern", "Modifier un programme", "Modificar programa"}},
-    {20030, "/editor_calibration.html",
+    {20030,
+     "/editor_calibration.html",
      {"Calibration line", "Kalibriergerade", "Droite d'étalonnage", "Recta de calibración"}},
-    {30010, "/records.html",
+    {30010,
+     "/records.html",
      {"Calibration records", "Kalibrierprotokolle", "Rapports d'étalonnage",
       "Registros de calibración"}},
     {30020, "/lot.html", {"Edit lot", "Charge bearbeiten", "Modifier le lot", "Editar lote"}},
@@ -104,18 +110,19 @@ private Q_SLOTS:
         ChmBrowser* browser = help.window()->browser();
         QCOMPARE(browser->source(), ChmBrowser::urlOf(QStringLiteral("/index.html")));
 
-        const QVariant picture =
-            browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/Import.png")));
+        const QVariant picture = browser->loadResource(QTextDocument::ImageResource,
+                                                       QUrl(QStringLiteral("images/Import.png")));
         QImage image;
         QVERIFY(image.loadFromData(picture.toByteArray()));
         QCOMPARE(image.size(), QSize(24, 24));
         // The document has it: the contents page shows the toolbar's pictures.
-        QVERIFY(!browser->document()
-                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/New.png")))
-                     .isNull());
+        QVERIFY(
+            !browser->document()
+                 ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/New.png")))
+                 .isNull());
 
-        const QVariant style =
-            browser->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("kolvar.css")));
+        const QVariant style = browser->loadResource(QTextDocument::StyleSheetResource,
+                                                     QUrl(QStringLiteral("kolvar.css")));
         QVERIFY(style.toString().contains(QStringLiteral("h1")));
 
         // A link of the contents page leads to its topic.
@@ -125,10 +132,14 @@ private Q_SLOTS:
         QVERIFY(browser->toPlainText().startsWith(QStringLiteral("Kolvar Help")));
 
         // Nothing outside the help file is read.
-        QVERIFY(browser->loadResource(QTextDocument::HtmlResource,
-                                      QUrl::fromLocalFile(QStringLiteral(KOLVAR_SOURCE_DIR "/README.md")))
-                    .isNull());
-        QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/none.png")))
+        QVERIFY(
+            browser
+                ->loadResource(QTextDocument::HtmlResource,
+                               QUrl::fromLocalFile(QStringLiteral(KOLVAR_SOURCE_DIR "/README.md")))
+                .isNull());
+        QVERIFY(browser
+                    ->loadResource(QTextDocument::ImageResource,
+                                   QUrl(QStringLiteral("images/none.png")))
                     .isNull());
     }
 
@@ -168,8 +179,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("id");
         QTest::newRow("unknown context id") << helpFile(QStringLiteral("e")) << 12345;
-        QTest::newRow("missing help file") << QStringLiteral(KOLVAR_PROGRAM_DIR "/Help/none.chm") << 0;
-        QTest::newRow("not a help file") << QStringLiteral(KOLVAR_SOURCE_DIR "/CMakeLists.txt") << 0;
+        QTest::newRow("missing help file")
+            << QStringLiteral(KOLVAR_PROGRAM_DIR "/Help/none.chm") << 0;
+        QTest::newRow("not a help file")
+            << QStringLiteral(KOLVAR_SOURCE_DIR "/CMakeLists.txt") << 0;
         QTest::newRow("a folder") << QStringLiteral(KOLVAR_PROGRAM_DIR "/Help") << 0;
     }
     void failuresShowNothing() {

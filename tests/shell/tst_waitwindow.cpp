@@ -4,11 +4,10 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
-
 
 class TestWaitWindow : public QObject {
     Q_OBJECT
