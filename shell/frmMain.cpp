@@ -9,18 +9,13 @@
 #include "platform/Help.h"
 #include "platform/SettingsStore.h"
 #include "shell/ErrorBox.h"
+#include "shell/frmAbout.h"
 #include "shell/Services.h"
 #include "shell/StringTable.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/Twips.h"
 #include "shell/ui/basMain.h"
-
-// TODO(integration): drop the guard once the About box is in.
-#if __has_include("shell/frmAbout.h")
-#include "shell/frmAbout.h"
-#define KOLVAR_HAVE_FRMABOUT 1
-#endif
 
 #include <QCloseEvent>
 #include <QDir>
@@ -503,11 +498,9 @@ void frmMain::TileSubWindows(bool horizontal) {
 void frmMain::MenuHelpApp() { m_services.help().showTopic(HelpFile(), 0); }
 
 void frmMain::MenuHelpAbout() {
-#ifdef KOLVAR_HAVE_FRMABOUT
     frmAbout about(this, m_services.messageBox(), m_services.browser(), m_services.ini(),
                    m_services.programFolder());
     about.exec();
-#endif
 }
 
 // ---- toolbar -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/Trash.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtHelp.h"
 #include "platform/qt/QtPrinter.h"
 #include "shell/CIni.h"
 #include "shell/Services.h"
@@ -18,18 +19,6 @@
 #include <QDir>
 #include <QTimer>
 
-// TODO(integration): the help window lands with the shared dialogs.
-#if __has_include("platform/qt/QtHelp.h")
-#include "platform/qt/QtHelp.h"
-#define KOLVAR_HAVE_QTHELP 1
-#else
-namespace {
-class NoHelp : public IHelp {
-public:
-    bool showTopic(const QString&, int) override { return false; }
-};
-} // namespace
-#endif
 
 int KolvarMain(int argc, char* argv[], const QString& edition) {
     QApplication app(argc, argv);
@@ -42,11 +31,7 @@ int KolvarMain(int argc, char* argv[], const QString& edition) {
     QtTrash trash;
     QtSpecialFolders specialFolders;
     QtSettingsStore settings(QStringLiteral("Kolvar"));
-#ifdef KOLVAR_HAVE_QTHELP
     QtHelp help;
-#else
-    NoHelp help;
-#endif
     QtBrowser browser;
     QtClock clock;
     QtPrinter printer;

@@ -345,7 +345,6 @@ private Q_SLOTS:
         QCOMPARE(f.help.topics.last().second, 0);
     }
 
-#if __has_include("shell/frmAbout.h") // TODO(integration): drop the guard
     void aboutBoxIsModalAndOwned() {
         ShellFixture f;
         frmMain& main = f.loadMain();
@@ -361,7 +360,6 @@ private Q_SLOTS:
         QCOMPARE(owner, &main);
         QVERIFY(modal);
     }
-#endif
 
     void dateAndTimePanels() {
         ShellFixture f(nullptr, true);
