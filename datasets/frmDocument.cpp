@@ -14,8 +14,8 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QVBoxLayout>

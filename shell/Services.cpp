@@ -34,9 +34,13 @@ YieldFn windowYield() {
 
 Services::Services(const PlatformServices& platform) : m_platform(platform) {}
 
-Services::~Services() { ReleaseObjects(); }
+Services::~Services() {
+    ReleaseObjects();
+}
 
-QString Services::programFolder() const { return m_platform.specialFolders->programFolder(); }
+QString Services::programFolder() const {
+    return m_platform.specialFolders->programFolder();
+}
 
 void Services::CreateObjects(CCommunication::StatusSink statusSink) {
     if (ObjectsCreated())
@@ -75,8 +79,8 @@ void Services::CreateObjects(CCommunication::StatusSink statusSink) {
     made("CConfig");
     // TODO(programs): CUsrDefProg(config...), then (calibration records) CCalProtocol(config...).
     // TODO(programs): CMath, CCalibration.
-    m_print = std::make_unique<CPrint>(m_platform.printer, box, *m_platform.clock, layout,
-                                       windowYield());
+    m_print =
+        std::make_unique<CPrint>(m_platform.printer, box, *m_platform.clock, layout, windowYield());
     made("CPrint");
     m_ini = std::make_unique<CIni>(box);
     made("CIni");
@@ -115,8 +119,14 @@ Services& services() {
     return *g_services;
 }
 
-bool servicesInstalled() { return g_services != nullptr; }
+bool servicesInstalled() {
+    return g_services != nullptr;
+}
 
-ServicesScope::ServicesScope(Services& s) : m_previous(g_services) { g_services = &s; }
+ServicesScope::ServicesScope(Services& s) : m_previous(g_services) {
+    g_services = &s;
+}
 
-ServicesScope::~ServicesScope() { g_services = m_previous; }
+ServicesScope::~ServicesScope() {
+    g_services = m_previous;
+}

@@ -105,7 +105,7 @@ private:
     // to the meter.
     std::unique_ptr<SerialLink> m_link;
     // 1. The file-system object: Qt's file classes need no instance.
-    std::unique_ptr<CMeasVal> m_measVal;             // 2
+    std::unique_ptr<CMeasVal> m_measVal; // 2
     // CCommunication (6 in the classic order) is created here, ahead of CImportMVal and CDevice,
     // because both are handed it when they are made. It still probes the ports during the load.
     std::unique_ptr<CCommunication> m_communication; // 6
@@ -116,8 +116,8 @@ private:
     std::unique_ptr<CConfig> m_config;               // 8
     // 9 CUsrDefProg and 10 CCalProtocol read CConfig.WorkDir when they are made: after CConfig.
     // 11 CMath, 12 CCalibration: the program store's arithmetic and statistics.
-    std::unique_ptr<CPrint> m_print;                 // 13
-    std::unique_ptr<CIni> m_ini;                     // 14
+    std::unique_ptr<CPrint> m_print; // 13
+    std::unique_ptr<CIni> m_ini;     // 14
 };
 
 // The installed set. The application installs one for its run; a test installs its own.

@@ -6,20 +6,20 @@ class CDevice;
 
 // What the rule reads about the meter.
 struct MeterMenuInput {
-    bool online = false;            // CDevice.Online
-    bool turbidimeter = false;      // IsClavo55 of the meter online
-    bool supportsPH = true;         // SupportsPH
-    bool supportsTurbidity = true;  // SupportsTurbidity
+    bool online = false;           // CDevice.Online
+    bool turbidimeter = false;     // IsClavo55 of the meter online
+    bool supportsPH = true;        // SupportsPH
+    bool supportsTurbidity = true; // SupportsTurbidity
 
     static MeterMenuInput from(const CDevice& device);
 };
 
 struct MenuState {
     // Menus, in the main window and in every data-set window alike.
-    bool import = true;       // mnuImport (data-set windows only)
-    bool calProtPH = true;    // mnuCalProtPH
-    bool calProtTurb = true;  // mnuCalProtTurb
-    bool programs = true;     // mnuPrograms
+    bool import = true;      // mnuImport (data-set windows only)
+    bool calProtPH = true;   // mnuCalProtPH
+    bool calProtTurb = true; // mnuCalProtTurb
+    bool programs = true;    // mnuPrograms
     // Only a running meter dialogue turns these off: the search, and the commands that would close
     // the data-set window a read-out is filling (New, Open, the window's own Close).
     bool deviceSearch = true; // mnuDeviceSearch

@@ -9,9 +9,9 @@
 #include "platform/Help.h"
 #include "platform/SettingsStore.h"
 #include "shell/ErrorBox.h"
-#include "shell/frmAbout.h"
 #include "shell/Services.h"
 #include "shell/StringTable.h"
+#include "shell/frmAbout.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/Twips.h"
@@ -44,9 +44,7 @@ public:
     using QStatusBar::QStatusBar;
     QList<QLabel*> panels;
 
-    QSize minimumSizeHint() const override {
-        return {0, panelHeight()};
-    }
+    QSize minimumSizeHint() const override { return {0, panelHeight()}; }
     QSize sizeHint() const override {
         const int width = panels.isEmpty() ? 0 : panels.size() * panels.first()->width();
         return {width, panelHeight()};
@@ -63,9 +61,7 @@ protected:
     }
 
 private:
-    int panelHeight() const {
-        return fontMetrics().height() + 10;
-    }
+    int panelHeight() const { return fontMetrics().height() + 10; }
 };
 
 // A placement value as the store holds it: text, read as a number in the user's locale (the
@@ -96,8 +92,7 @@ bool onSomeScreen(const QRect& pixels) {
 }
 } // namespace
 
-frmMain::frmMain(Services& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services) {
+frmMain::frmMain(Services& services, QWidget* parent) : QMainWindow(parent), m_services(services) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -172,8 +167,7 @@ void frmMain::BuildMenus() {
         AddMenuItem(mnuCalProtocols, "mnuCalProtTurb", 1218, &frmMain::MenuCalProtTurb);
 
     mnuPrograms = topMenu("mnuPrograms", 1072);
-    mnuProgsUserDef =
-        AddMenuItem(mnuPrograms, "mnuProgsUserDef", 1073, &frmMain::MenuProgsUserDef);
+    mnuProgsUserDef = AddMenuItem(mnuPrograms, "mnuProgsUserDef", 1073, &frmMain::MenuProgsUserDef);
 
     mnuView = topMenu("mnuView", 1010);
     mnuViewToolbar = AddMenuItem(mnuView, "mnuViewToolbar", 1011, &frmMain::MenuViewToolbar);
@@ -210,16 +204,17 @@ void frmMain::BuildToolbar() {
         const char* key;
         int toolTipId;
     };
-    const Button buttons[] = {{"New", 1020},    {"Open", 1021}, {"Save", 1022},  {nullptr, 0},
-                              {"Print", 1023},  {nullptr, 0},   {"Import", 1147},
-                              {"Export", 1148}, {nullptr, 0},   {"UsrProgs", 1102}};
+    const Button buttons[] = {
+        {"New", 1020}, {"Open", 1021},   {"Save", 1022},   {nullptr, 0}, {"Print", 1023},
+        {nullptr, 0},  {"Import", 1147}, {"Export", 1148}, {nullptr, 0}, {"UsrProgs", 1102}};
     for (const Button& b : buttons) {
         if (!b.key) {
             tbToolBar->addSeparator();
             continue;
         }
         const QString key = QLatin1String(b.key);
-        QAction* button = tbToolBar->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(key)), key);
+        QAction* button =
+            tbToolBar->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(key)), key);
         button->setObjectName(key);
         button->setProperty(kKeyProperty, key);
         setToolTipId(button, b.toolTipId);
@@ -281,7 +276,8 @@ void frmMain::Load() {
 
 void frmMain::LoadIcon() {
     QString error;
-    const QIcon icon = LoadGraficsIcon(m_services.programFolder(), QStringLiteral("Main.ico"), &error);
+    const QIcon icon =
+        LoadGraficsIcon(m_services.programFolder(), QStringLiteral("Main.ico"), &error);
     if (icon.isNull()) {
         ShowErrorBox(m_services.messageBox(), error);
         return;
@@ -343,7 +339,9 @@ void frmMain::UpdateClock() {
 
 // ---- public members --------------------------------------------------------------------------
 
-int frmMain::NumDocs() { return int(m_docs.size()); }
+int frmMain::NumDocs() {
+    return int(m_docs.size());
+}
 
 void frmMain::SetStatusBarCOM(const QString& strCOMPort, const QString& strBaudrate) {
     m_panels[0]->setText(strCOMPort);
@@ -355,7 +353,9 @@ void frmMain::SetStatusBarDevice(const QString& strDeviceName, const QString& st
     m_panels[3]->setText(strSerNum);
 }
 
-void frmMain::SetStatusBarUserName(const QString& strUserName) { m_panels[4]->setText(strUserName); }
+void frmMain::SetStatusBarUserName(const QString& strUserName) {
+    m_panels[4]->setText(strUserName);
+}
 
 void frmMain::SetMousePointer(int intMousePointerVal) {
     if (intMousePointerVal == 11)
@@ -366,7 +366,9 @@ void frmMain::SetMousePointer(int intMousePointerVal) {
         doc->SetMousePointer(intMousePointerVal);
 }
 
-bool frmMain::ToolbarIsChecked() { return mnuViewToolbar->isChecked(); }
+bool frmMain::ToolbarIsChecked() {
+    return mnuViewToolbar->isChecked();
+}
 
 bool frmMain::MeterBusy() {
     return m_services.ObjectsCreated() && m_services.link().isBusy();
@@ -375,8 +377,8 @@ bool frmMain::MeterBusy() {
 bool frmMain::UpdateMenuAndToolbar(bool fDocumentStays) {
     if (!m_services.ObjectsCreated())
         return false;
-    m_menuState = ComputeMenuState(MeterMenuInput::from(m_services.device()), NumDocs(),
-                                   fDocumentStays);
+    m_menuState =
+        ComputeMenuState(MeterMenuInput::from(m_services.device()), NumDocs(), fDocumentStays);
     ApplyMenuState();
     return true;
 }
@@ -406,13 +408,10 @@ void frmMain::ApplyMenuState() {
     mnuCalProtTurb->setEnabled(s.calProtTurb);
     mnuPrograms->menuAction()->setEnabled(s.programs);
     mnuDeviceSearch->setEnabled(s.deviceSearch);
-    const std::pair<const char*, bool> buttons[] = {{"New", s.fileNew},
-                                                    {"Open", s.fileOpen},
-                                                    {"UsrProgs", s.btnUsrProgs},
-                                                    {"Save", s.btnSave},
-                                                    {"Print", s.btnPrint},
-                                                    {"Import", s.btnImport},
-                                                    {"Export", s.btnExport}};
+    const std::pair<const char*, bool> buttons[] = {
+        {"New", s.fileNew},     {"Open", s.fileOpen},  {"UsrProgs", s.btnUsrProgs},
+        {"Save", s.btnSave},    {"Print", s.btnPrint}, {"Import", s.btnImport},
+        {"Export", s.btnExport}};
     for (const auto& [key, enabled] : buttons)
         if (auto* button = tbToolBar->findChild<QAction*>(QLatin1String(key)))
             button->setEnabled(enabled);
@@ -420,7 +419,9 @@ void frmMain::ApplyMenuState() {
 
 // ---- menu commands ---------------------------------------------------------------------------
 
-void frmMain::MenuFileNew() { NewDocumentWindow(QString()); }
+void frmMain::MenuFileNew() {
+    NewDocumentWindow(QString());
+}
 
 void frmMain::MenuFileOpen() {
     if (MeterBusy())
@@ -436,11 +437,17 @@ void frmMain::MenuFileOpen() {
     NewDocumentWindow(*path);
 }
 
-void frmMain::MenuFileExit() { close(); }
+void frmMain::MenuFileExit() {
+    close();
+}
 
-void frmMain::MenuDeviceSearch() { MeterSearch(*this, true); }
+void frmMain::MenuDeviceSearch() {
+    MeterSearch(*this, true);
+}
 
-void frmMain::MenuChangeUser() { ChangeUser(*this); }
+void frmMain::MenuChangeUser() {
+    ChangeUser(*this);
+}
 
 void frmMain::MenuProgsUserDef() {
     if (MeterBusy())
@@ -467,11 +474,17 @@ void frmMain::MenuViewToolbar() {
     tbToolBar->setVisible(show);
 }
 
-void frmMain::MenuWindowCascade() { m_mdi->cascadeSubWindows(); }
+void frmMain::MenuWindowCascade() {
+    m_mdi->cascadeSubWindows();
+}
 
-void frmMain::MenuWindowTileHorizontal() { TileSubWindows(true); }
+void frmMain::MenuWindowTileHorizontal() {
+    TileSubWindows(true);
+}
 
-void frmMain::MenuWindowTileVertical() { TileSubWindows(false); }
+void frmMain::MenuWindowTileVertical() {
+    TileSubWindows(false);
+}
 
 void frmMain::TileSubWindows(bool horizontal) {
     // Horizontal tiling stacks the windows one above the other, each as wide as the frame.
@@ -495,7 +508,9 @@ void frmMain::TileSubWindows(bool horizontal) {
     }
 }
 
-void frmMain::MenuHelpApp() { m_services.help().showTopic(HelpFile(), 0); }
+void frmMain::MenuHelpApp() {
+    m_services.help().showTopic(HelpFile(), 0);
+}
 
 void frmMain::MenuHelpAbout() {
     frmAbout about(this, m_services.messageBox(), m_services.browser(), m_services.ini(),
@@ -530,9 +545,15 @@ void frmMain::ToolbarButtonClick(QAction* button) {
 bool frmMain::COMInit(int intPortNum, const QString& strBaudrate, int intMaxAnswTime_s) {
     return m_services.link().COMInit(intPortNum, strBaudrate, intMaxAnswTime_s);
 }
-bool frmMain::COMDeinit() { return m_services.link().COMDeinit(); }
-bool frmMain::COMStop() { return m_services.link().COMStop(); }
-bool frmMain::COMContinue() { return m_services.link().COMContinue(); }
+bool frmMain::COMDeinit() {
+    return m_services.link().COMDeinit();
+}
+bool frmMain::COMStop() {
+    return m_services.link().COMStop();
+}
+bool frmMain::COMContinue() {
+    return m_services.link().COMContinue();
+}
 bool frmMain::COMChangeAnswerTime(int intMaxAnswTime_s) {
     return m_services.link().COMChangeAnswerTime(intMaxAnswTime_s);
 }
@@ -542,7 +563,9 @@ bool frmMain::COMSendAndReceive(const QByteArray& strSend, QByteArray& strAnswer
 
 // ---- data-set windows --------------------------------------------------------------------------
 
-QList<frmDocument*> frmMain::Documents() const { return m_docs; }
+QList<frmDocument*> frmMain::Documents() const {
+    return m_docs;
+}
 
 frmDocument* frmMain::ActiveDocument() const {
     if (QMdiSubWindow* sub = m_mdi->currentSubWindow())

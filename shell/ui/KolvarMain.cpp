@@ -7,8 +7,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Trash.h"
-#include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtHelp.h"
+#include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtPrinter.h"
 #include "shell/CIni.h"
 #include "shell/Services.h"
@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-
 
 int KolvarMain(int argc, char* argv[], const QString& edition) {
     QApplication app(argc, argv);
@@ -39,7 +38,8 @@ int KolvarMain(int argc, char* argv[], const QString& edition) {
     // COM numbers pinned by the installation ("Settings.ini", section "Ports"), the rest mapped
     // onto the serial devices present.
     const CIni ini(messageBox);
-    const QString settingsIni = QDir(specialFolders.programFolder()).filePath(QStringLiteral("Settings.ini"));
+    const QString settingsIni =
+        QDir(specialFolders.programFolder()).filePath(QStringLiteral("Settings.ini"));
     const auto pinned = ComPortMap::pinnedFrom([&](const QString& key) {
         return ini.GetIniString(QStringLiteral("Ports"), key, QString(), settingsIni, 256);
     });

@@ -13,7 +13,9 @@
 #include <QPointer>
 
 namespace {
-QString offline() { return LoadResString(1062); }
+QString offline() {
+    return LoadResString(1062);
+}
 } // namespace
 
 void MeterSearch(frmMain& main, bool menuForm) {
@@ -27,8 +29,8 @@ void MeterSearch(frmMain& main, bool menuForm) {
         main.SetStatusBarDevice(QString(), QString());
     main.SetMousePointer(11);
 
-    auto* wait = new frmWait(&main, s.messageBox(), s.programFolder(),
-                             [&s] { s.StopMeterOperations(); });
+    auto* wait =
+        new frmWait(&main, s.messageBox(), s.programFolder(), [&s] { s.StopMeterOperations(); });
     wait->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frmWait> waitWindow(wait);
     wait->show();

@@ -1,8 +1,8 @@
 #pragma once
 // The whole shell on fakes: platform fakes, a serial port (in memory, or a real pty port on the
 // meter simulator), the global services, and the main window loaded and shown.
-#include "Fakes.h"
 #include "FakeSerialPort.h"
+#include "Fakes.h"
 
 #include "platform/SerialPort.h"
 #include "shell/Services.h"
@@ -84,8 +84,7 @@ inline std::unique_ptr<ISerialPort> portOnSimulator(const QString& devicePath, i
 }
 
 // Runs `action` on the modal dialog of type T as soon as it is up (exec() blocks the caller).
-template <typename T>
-void whenModal(std::function<void(T*)> action, int triesLeft = 200) {
+template <typename T> void whenModal(std::function<void(T*)> action, int triesLeft = 200) {
     QTimer::singleShot(triesLeft == 200 ? 0 : 10, [action, triesLeft] {
         if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
             action(dlg);

@@ -19,16 +19,26 @@ private Q_SLOTS:
     void userName_data() {
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("empty gives ---") << "" << "---";
-        QTest::newRow("plain") << "Jane" << "Jane";
-        QTest::newRow("semicolon becomes point") << "a;b;" << "a.b.";
-        QTest::newRow("cut to 15") << "ABCDEFGHIJKLMNOPQRST" << "ABCDEFGHIJKLMNO";
-        QTest::newRow("cut after cleaning") << "ab\r\n\r\ncdefghijklmnopq" << "ab cdefghijklmn";
-        QTest::newRow("line break becomes blank") << "Jane\r\nDoe" << "Jane Doe";
-        QTest::newRow("lone CR and LF") << "a\rb\nc" << "a b c";
-        QTest::newRow("breaks at the ends go") << "\nJane\r\n" << "Jane";
-        QTest::newRow("only line breaks") << "\r\n\n" << "---";
-        QTest::newRow("blank stays") << " " << " ";
+        QTest::newRow("empty gives ---") << ""
+                                         << "---";
+        QTest::newRow("plain") << "Jane"
+                               << "Jane";
+        QTest::newRow("semicolon becomes point") << "a;b;"
+                                                 << "a.b.";
+        QTest::newRow("cut to 15") << "ABCDEFGHIJKLMNOPQRST"
+                                   << "ABCDEFGHIJKLMNO";
+        QTest::newRow("cut after cleaning") << "ab\r\n\r\ncdefghijklmnopq"
+                                            << "ab cdefghijklmn";
+        QTest::newRow("line break becomes blank") << "Jane\r\nDoe"
+                                                  << "Jane Doe";
+        QTest::newRow("lone CR and LF") << "a\rb\nc"
+                                        << "a b c";
+        QTest::newRow("breaks at the ends go") << "\nJane\r\n"
+                                               << "Jane";
+        QTest::newRow("only line breaks") << "\r\n\n"
+                                          << "---";
+        QTest::newRow("blank stays") << " "
+                                     << " ";
     }
     void userName() {
         QFETCH(QString, entered);
@@ -56,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(dlg.findChild<QLabel*>("lblUserName")->text(), QStringLiteral("User:"));
         QCOMPARE(dlg.findChild<QRadioButton*>("optSearchDevice")->text(),
                  QStringLiteral("Search for meter"));
-        QCOMPARE(dlg.findChild<QRadioButton*>("optWorkOffline")->text(), QStringLiteral("Work offline"));
+        QCOMPARE(dlg.findChild<QRadioButton*>("optWorkOffline")->text(),
+                 QStringLiteral("Work offline"));
         QCOMPARE(dlg.findChild<QPushButton*>("cmdOK")->text(), QStringLiteral("OK"));
         QCOMPARE(dlg.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("Cancel"));
         QVERIFY(dlg.findChild<QGroupBox*>("Frame1"));
@@ -97,18 +108,23 @@ private Q_SLOTS:
     }
 
     void answers_data() {
-        QTest::addColumn<QString>("typed");   // keys typed
-        QTest::addColumn<QString>("pasted");  // text put in without typing
+        QTest::addColumn<QString>("typed");  // keys typed
+        QTest::addColumn<QString>("pasted"); // text put in without typing
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("successful");
         QTest::addColumn<bool>("search");
         QTest::addColumn<QString>("user");
-        QTest::newRow("OK, empty name") << "" << "" << false << "cmdOK" << true << true << "---";
-        QTest::newRow("OK, search") << "Jane" << "" << false << "cmdOK" << true << true << "Jane";
-        QTest::newRow("OK, offline") << "Jo" << "" << true << "cmdOK" << true << false << "Jo";
-        QTest::newRow("pasted semicolon") << "" << "x;y" << false << "cmdOK" << true << true << "x.y";
-        QTest::newRow("Cancel") << "Jane" << "" << true << "cmdCancel" << false << true << "";
+        QTest::newRow("OK, empty name") << ""
+                                        << "" << false << "cmdOK" << true << true << "---";
+        QTest::newRow("OK, search") << "Jane"
+                                    << "" << false << "cmdOK" << true << true << "Jane";
+        QTest::newRow("OK, offline") << "Jo"
+                                     << "" << true << "cmdOK" << true << false << "Jo";
+        QTest::newRow("pasted semicolon") << ""
+                                          << "x;y" << false << "cmdOK" << true << true << "x.y";
+        QTest::newRow("Cancel") << "Jane"
+                                << "" << true << "cmdCancel" << false << true << "";
     }
     void answers() {
         QFETCH(QString, typed);

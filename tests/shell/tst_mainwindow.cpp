@@ -72,8 +72,8 @@ private Q_SLOTS:
         QVERIFY(f.box.shown.isEmpty());
 
         // Menus by name, with the table's captions.
-        const QStringList expected = {"mnuFile", "mnuDevice", "mnuDataExchange", "mnuPrograms",
-                                      "mnuView", "mnuHelp"};
+        const QStringList expected = {"mnuFile",     "mnuDevice", "mnuDataExchange",
+                                      "mnuPrograms", "mnuView",   "mnuHelp"};
         main.CloseAllDocuments(); // the main window's own menu bar shows with no data-set window
         QCOMPARE(menuBarNames(main), expected);
         QCOMPARE(main.windowTitle(), QStringLiteral("Kolvar"));
@@ -105,8 +105,8 @@ private Q_SLOTS:
         // Seven panels of 2540 twips; panel 1 "offline", panel 2 empty; tool tips 1 to 5.
         auto* bar = main.findChild<QStatusBar*>("sbStatusBar");
         QVERIFY(bar);
-        const QStringList panelTips = {"Interface", "Baud rate", "Meter", "Serial number", "User",
-                                       "", ""};
+        const QStringList panelTips = {"Interface", "Baud rate", "Meter", "Serial number",
+                                       "User",      "",          ""};
         for (int i = 1; i <= 7; ++i) {
             auto* panel = bar->findChild<QLabel*>(QStringLiteral("sbPanel%1").arg(i));
             QVERIFY(panel);
@@ -143,10 +143,9 @@ private Q_SLOTS:
         ShellFixture f;
         QVERIFY(!f.services->ObjectsCreated());
         frmMain& main = f.loadMain();
-        const QStringList created = {"+SerialLink", "+CMeasVal",  "+CCommunication",
-                                     "+CImportMVal", "+CExportExcel", "+CDevice",
-                                     "+CLogin",     "+CConfig",   "+CPrint",
-                                     "+CIni"};
+        const QStringList created = {
+            "+SerialLink", "+CMeasVal", "+CCommunication", "+CImportMVal", "+CExportExcel",
+            "+CDevice",    "+CLogin",   "+CConfig",        "+CPrint",      "+CIni"};
         QCOMPARE(f.services->Log(), created);
         QVERIFY(main.close());
         QStringList released;
@@ -167,10 +166,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << QStringList({"1500", "", "9000", "7000"}) << defaults;
         QTest::newRow("no width") << QStringList({"1500", "600", "0", "7000"}) << defaults;
         QTest::newRow("negative height") << QStringList({"1500", "600", "9000", "-5"}) << defaults;
-        QTest::newRow("off every screen") << QStringList({"900000", "900000", "9000", "7000"})
-                                          << defaults;
-        QTest::newRow("left of every screen") << QStringList({"-90000", "600", "9000", "7000"})
-                                              << defaults;
+        QTest::newRow("off every screen")
+            << QStringList({"900000", "900000", "9000", "7000"}) << defaults;
+        QTest::newRow("left of every screen")
+            << QStringList({"-90000", "600", "9000", "7000"}) << defaults;
     }
     void placement() {
         QFETCH(QStringList, stored);
@@ -183,11 +182,15 @@ private Q_SLOTS:
         QCOMPARE(main.StoredPlacement(), expected);
         const QRect got = twipsOf(main);
         // One pixel is 15 twips at 96 dpi: the way back to twips rounds.
-        QVERIFY2(qAbs(got.left() - expected.left()) <= 15 && qAbs(got.top() - expected.top()) <= 15 &&
+        QVERIFY2(qAbs(got.left() - expected.left()) <= 15 &&
+                     qAbs(got.top() - expected.top()) <= 15 &&
                      qAbs(got.width() - expected.width()) <= 15 &&
                      qAbs(got.height() - expected.height()) <= 15,
                  qPrintable(QStringLiteral("%1 %2 %3 %4")
-                                .arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
+                                .arg(got.left())
+                                .arg(got.top())
+                                .arg(got.width())
+                                .arg(got.height())));
         QVERIFY(f.box.shown.isEmpty());
     }
 
@@ -368,8 +371,8 @@ private Q_SLOTS:
         QCOMPARE(main.PanelText(6), LocaleText::shortDate(QDate(2026, 12, 24)));
         QCOMPARE(main.PanelText(7), LocaleText::longTime(QTime(17, 5, 9)));
         f.fakeClock.wallClock = f.fakeClock.wallClock.addSecs(61);
-        QVERIFY(QTest::qWaitFor([&] { return main.PanelText(7) == LocaleText::longTime(QTime(17, 6, 10)); },
-                                3000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return main.PanelText(7) == LocaleText::longTime(QTime(17, 6, 10)); }, 3000));
     }
 
     void statusBarSetters() {
@@ -390,10 +393,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("turbidity");
         QTest::addColumn<bool>("programs");
         QTest::newRow("turbidimeter") << QByteArray("Clavo 55 T") << false << true << false;
-        QTest::newRow("photometer without records") << QByteArray("K-5200") << false << false
-                                                    << true;
-        QTest::newRow("photometer with both records") << QByteArray("Quantorix Turb") << true
-                                                      << true << true;
+        QTest::newRow("photometer without records")
+            << QByteArray("K-5200") << false << false << true;
+        QTest::newRow("photometer with both records")
+            << QByteArray("Quantorix Turb") << true << true << true;
     }
     void meterStateReachesTheWidgets() {
         QFETCH(QByteArray, model);
@@ -429,8 +432,9 @@ private Q_SLOTS:
             QVERIFY(main.MeterBusy());
             for (const char* key : {"Import", "UsrProgs", "New", "Open"})
                 QVERIFY2(!button(main, key)->isEnabled(), key);
-            for (const char* name : {"mnuImport", "mnuCalProtPH", "mnuCalProtTurb", "mnuDeviceSearch",
-                                     "mnuFileNew", "mnuFileOpen", "mnuFileClose"})
+            for (const char* name :
+                 {"mnuImport", "mnuCalProtPH", "mnuCalProtTurb", "mnuDeviceSearch", "mnuFileNew",
+                  "mnuFileOpen", "mnuFileClose"})
                 QVERIFY2(!doc->findChild<QAction*>(name)->isEnabled(), name);
             for (const char* name : {"mnuDeviceSearch", "mnuFileNew", "mnuFileOpen"})
                 QVERIFY2(!ownItem(main, name)->isEnabled(), name);
@@ -471,7 +475,8 @@ private Q_SLOTS:
         main.MenuDeviceSearch();
         QVERIFY(timer.elapsed() < 1500); // stopped, not timed out through five baud rates
         QVERIFY(!closedAtOnce);
-        QCOMPARE(f.box.texts(), QStringList({"No Quantorix, Quantorix Turb or Clavo 55 recognized!"}));
+        QCOMPARE(f.box.texts(),
+                 QStringList({"No Quantorix, Quantorix Turb or Clavo 55 recognized!"}));
         main.CommandDone();
         QVERIFY(QTest::qWaitFor([&] { return main.IsUnloaded(); }, 2000));
         QVERIFY(!main.isVisible());

@@ -8,7 +8,9 @@ Q_DECLARE_METATYPE(MenuState)
 Q_DECLARE_METATYPE(MeterMenuInput)
 
 namespace {
-MeterMenuInput offline() { return {}; }
+MeterMenuInput offline() {
+    return {};
+}
 MeterMenuInput turbidimeter() {
     MeterMenuInput m;
     m.online = true;
@@ -46,29 +48,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("numDocs");
         QTest::addColumn<bool>("stays");
         QTest::addColumn<MenuState>("expected");
-        QTest::newRow("offline, one window") << offline() << 1 << true
-                                             << state(false, true, true, true, true, true);
-        QTest::newRow("offline, no window") << offline() << 0 << true
-                                            << state(false, true, true, true, true, false);
-        QTest::newRow("turbidimeter") << turbidimeter() << 1 << true
-                                      << state(true, false, true, false, false, true);
-        QTest::newRow("photometer with both records") << photometer(true, true) << 1 << true
-                                                      << state(true, true, true, true, true, true);
-        QTest::newRow("photometer with neither record") << photometer(false, false) << 1 << true
-                                                        << state(true, false, false, true, true, true);
-        QTest::newRow("photometer with pH only") << photometer(true, false) << 1 << true
-                                                 << state(true, true, false, true, true, true);
+        QTest::newRow("offline, one window")
+            << offline() << 1 << true << state(false, true, true, true, true, true);
+        QTest::newRow("offline, no window")
+            << offline() << 0 << true << state(false, true, true, true, true, false);
+        QTest::newRow("turbidimeter")
+            << turbidimeter() << 1 << true << state(true, false, true, false, false, true);
+        QTest::newRow("photometer with both records")
+            << photometer(true, true) << 1 << true << state(true, true, true, true, true, true);
+        QTest::newRow("photometer with neither record")
+            << photometer(false, false) << 1 << true << state(true, false, false, true, true, true);
+        QTest::newRow("photometer with pH only")
+            << photometer(true, false) << 1 << true << state(true, true, false, true, true, true);
         // A turbidimeter's own flags do not matter: its rule is the first that applies.
         MeterMenuInput oddTurb = turbidimeter();
         oddTurb.supportsTurbidity = false;
-        QTest::newRow("turbidimeter rule comes first") << oddTurb << 1 << true
-                                                       << state(true, false, true, false, false, true);
-        QTest::newRow("last window unloading") << photometer(true, true) << 1 << false
-                                               << state(true, true, true, true, true, false);
-        QTest::newRow("one of two unloading") << photometer(true, true) << 2 << false
-                                              << state(true, true, true, true, true, true);
-        QTest::newRow("offline, last window unloading") << offline() << 1 << false
-                                                        << state(false, true, true, true, true, false);
+        QTest::newRow("turbidimeter rule comes first")
+            << oddTurb << 1 << true << state(true, false, true, false, false, true);
+        QTest::newRow("last window unloading")
+            << photometer(true, true) << 1 << false << state(true, true, true, true, true, false);
+        QTest::newRow("one of two unloading")
+            << photometer(true, true) << 2 << false << state(true, true, true, true, true, true);
+        QTest::newRow("offline, last window unloading")
+            << offline() << 1 << false << state(false, true, true, true, true, false);
     }
     void table() {
         QFETCH(MeterMenuInput, meter);

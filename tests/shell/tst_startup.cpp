@@ -90,7 +90,8 @@ private Q_SLOTS:
         QFETCH(int, com);
         QFETCH(int, baud);
         MeterSim sim;
-        const QString path = sim.start(profile(QStringLiteral("Quantorix"), QStringLiteral("2.05"), baud));
+        const QString path =
+            sim.start(profile(QStringLiteral("Quantorix"), QStringLiteral("2.05"), baud));
         QVERIFY2(!path.isEmpty(), qPrintable(sim.errorString()));
         ShellFixture f(portOnSimulator(path, com));
         frmMain& main = f.loadMain();
@@ -123,7 +124,8 @@ private Q_SLOTS:
 
     void recognitionCancelledStaysOffline() {
         MeterSim sim;
-        const QString path = sim.start(profile(QStringLiteral("Quantorix"), QStringLiteral("2.05")));
+        const QString path =
+            sim.start(profile(QStringLiteral("Quantorix"), QStringLiteral("2.05")));
         QVERIFY(!path.isEmpty());
         ShellFixture f(portOnSimulator(path));
         frmMain& main = f.loadMain();
@@ -140,7 +142,8 @@ private Q_SLOTS:
 
     void firmwareTooOld() {
         MeterSim sim;
-        const QString path = sim.start(profile(QStringLiteral("Quantorix"), QStringLiteral("1.79")));
+        const QString path =
+            sim.start(profile(QStringLiteral("Quantorix"), QStringLiteral("1.79")));
         QVERIFY(!path.isEmpty());
         ShellFixture f(portOnSimulator(path));
         frmMain& main = f.loadMain();
@@ -205,7 +208,8 @@ private Q_SLOTS:
     // recomputes the menus, also when it finds no meter.
     void menuSearch() {
         MeterSim sim;
-        const QString path = sim.start(profile(QStringLiteral("Clavo 55 T"), QStringLiteral("1.60")));
+        const QString path =
+            sim.start(profile(QStringLiteral("Clavo 55 T"), QStringLiteral("1.60")));
         QVERIFY(!path.isEmpty());
         ShellFixture f(portOnSimulator(path));
         frmMain& main = f.loadMain();
@@ -219,7 +223,8 @@ private Q_SLOTS:
         main.findChild<QAction*>("mnuDeviceSearch")->trigger();
         QCOMPARE(f.box.texts(), QStringList({"Clavo 55 T recognized!"}));
         QCOMPARE(panelsAtBox, QStringList({"COM 1", "19200 Baud", "", "", "Jane"}));
-        QCOMPARE(panels(main), QStringList({"COM 1", "19200 Baud", "Clavo 55 T", "23110457", "Jane"}));
+        QCOMPARE(panels(main),
+                 QStringList({"COM 1", "19200 Baud", "Clavo 55 T", "23110457", "Jane"}));
         QVERIFY(main.ActiveDocument() != before.data());
         QCOMPARE(main.NumDocs(), 1);
         QVERIFY(!button(main, "UsrProgs")->isEnabled()); // a turbidimeter has no programs
@@ -243,8 +248,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::newRow("name") << OptionalText("Max") << "Max";
         QTest::newRow("semicolons") << OptionalText("a;b;c") << "a.b.c";
-        QTest::newRow("20 characters") << OptionalText("ABCDEFGHIJKLMNOPQRST")
-                                       << "ABCDEFGHIJKLMNO";
+        QTest::newRow("20 characters") << OptionalText("ABCDEFGHIJKLMNOPQRST") << "ABCDEFGHIJKLMNO";
         QTest::newRow("empty keeps") << OptionalText("") << "Jane";
         QTest::newRow("cancel keeps") << OptionalText() << "Jane";
     }
