@@ -61,7 +61,10 @@ MsgButton QtMessageBox::show(const MessageRequest& request) {
     QMessageBox box(parentWindow());
     box.setIcon(iconOf(request.icon));
     box.setWindowTitle(request.title);
-    box.setText(request.text);
+    // Two-line messages are joined with CR LF as on Windows; a label would show the CR.
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
     QMessageBox::StandardButtons set;
     const auto buttons = buttonsOf(request.buttons);
     for (MsgButton b : buttons)
@@ -80,8 +83,10 @@ MsgButton QtMessageBox::show(const MessageRequest& request) {
 std::optional<QString> QtMessageBox::input(const QString& prompt, const QString& title,
                                            const QString& defaultText) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    QString shownPrompt = prompt;
+    shownPrompt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString text = QInputDialog::getText(parentWindow(), title, shownPrompt,
+                                               QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;
