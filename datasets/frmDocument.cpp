@@ -1,54 +1,189 @@
 #include "datasets/frmDocument.h"
 
-#include "datasets/CImportMVal.h"
-#include "meter/CDevice.h"
-#include "platform/Clock.h"
-#include "shell/CLogin.h"
+#include "meter/SerialLink.h"
 #include "shell/ErrorBox.h"
+#include "shell/LogoRule.h"
 #include "shell/MainHost.h"
 #include "shell/Services.h"
 #include "shell/StringTable.h"
 #include "shell/frmWait.h"
+#include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
+#include "shell/ui/ToolbarIcons.h"
 #include "shell/ui/Twips.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QTableView>
+#include <QToolBar>
 
-frmDocument::frmDocument(MainHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
+namespace {
+constexpr int Hourglass = 11;
+
+// Places of the design, in twips.
+constexpr int Margin = 100;          // left and right of the header frame and the grid
+constexpr int GridTop = 2200;        // the grid starts below the header frame
+constexpr int GridBottomMargin = 100;
+constexpr int HeaderGap = 60;        // between the banner and the header frame
+constexpr int LogoFromRight = 3250;  // the logo's left edge, from the window's right edge
+constexpr int LogoMinWidth = 3500;   // narrower windows hide the logo
+
+QLabel* makeLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // Meter, serial number and user come from the meter and the login: shown as they stand,
+    // never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+} // namespace
+
+MsgButton frmDocument::AnswerWatch::show(const MessageRequest& request) {
+    const MsgButton answer = m_box.show(request);
+    if (m_listening && m_first == MsgButton::None)
+        m_first = answer;
+    return answer;
+}
+
+frmDocument::frmDocument(MainHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_box(services().messageBox()), m_svc(services()),
+      m_flow(*this, m_svc, m_box, services().fileDialogs(), services().clock()) {
     setObjectName(QStringLiteral("frmDocument"));
     setAttribute(Qt::WA_DeleteOnClose);
+    BuildControls();
+    BuildMenus();
+}
 
+frmDocument::~frmDocument() {
+    // The grid's model is a member of the flow, which goes before the grid (a child widget).
+    hfgMVals->setModel(nullptr);
+}
+
+// ---- controls ----------------------------------------------------------------------------------
+
+void frmDocument::BuildControls() {
+    // The toolbar of the design has no buttons and takes no room.
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->hide();
+
+    picHead = makeLabel(this, "picHead");
+    picHead->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picHead->setFrameShape(QFrame::NoFrame);
+    imgLogo = makeLabel(picHead, "imgLogo");
+    imgLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgLogo->hide();
+
+    BuildHeader();
+    BuildGrid();
+}
+
+void frmDocument::BuildHeader() {
+    fraHeader = new QGroupBox(this);
+    fraHeader->setObjectName(QStringLiteral("fraHeader"));
+
+    lblMeter = makeLabel(fraHeader, "lblMeter");
+    lblMeterValue = makeLabel(fraHeader, "lblMeterValue");
+    lblSerNo = makeLabel(fraHeader, "lblSerNo");
+    lblSerNoValue = makeLabel(fraHeader, "lblSerNoValue");
+    lblUser = makeLabel(fraHeader, "lblUser");
+    lblUserValue = makeLabel(fraHeader, "lblUserValue");
+    lblPCDate = makeLabel(fraHeader, "lblPCDate");
+    lblPCDateValue = makeLabel(fraHeader, "lblPCDateValue");
+    lblPCTime = makeLabel(fraHeader, "lblPCTime");
+    lblPCTimeValue = makeLabel(fraHeader, "lblPCTimeValue");
+
+    // Two lines: what the data set came from, then when. The caption columns grow with the
+    // edition's texts; the value fields are wide enough for the longest model name, a serial
+    // number, a full user name, the date and the time.
+    const QFontMetrics fm(fraHeader->font());
+    const int pad = fm.averageCharWidth() * 2;
+    const int meterWidth =
+        qMax(fm.horizontalAdvance(QStringLiteral("Quantorix Turb")),
+             fm.horizontalAdvance(QStringLiteral("00/00/0000"))) + pad;
+    const int serNoWidth =
+        qMax(fm.horizontalAdvance(QStringLiteral("00000000")),
+             fm.horizontalAdvance(QStringLiteral("00:00:00 PM"))) + pad;
+    const int userWidth = fm.averageCharWidth() * 15 + pad;
+
+    auto* grid = new QGridLayout(fraHeader);
+    grid->setContentsMargins(Twips::toPixelsX(120), Twips::toPixelsY(60), Twips::toPixelsX(120),
+                             Twips::toPixelsY(60));
+    grid->setHorizontalSpacing(Twips::toPixelsX(90));
+    grid->setVerticalSpacing(Twips::toPixelsY(60));
+    auto place = [grid](QLabel* caption, QLabel* value, int row, int column, int width) {
+        grid->addWidget(caption, row, column * 2);
+        grid->addWidget(value, row, column * 2 + 1);
+        value->setMinimumWidth(width);
+        value->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        value->setContentsMargins(Twips::toPixelsX(30), 0, Twips::toPixelsX(30), 0);
+    };
+    place(lblMeter, lblMeterValue, 0, 0, meterWidth);
+    place(lblSerNo, lblSerNoValue, 0, 1, serNoWidth);
+    place(lblUser, lblUserValue, 0, 2, userWidth);
+    place(lblPCDate, lblPCDateValue, 1, 0, meterWidth);
+    place(lblPCTime, lblPCTimeValue, 1, 1, serNoWidth);
+    grid->setColumnStretch(6, 0);
+    grid->setColumnStretch(7, 0);
+    grid->setColumnStretch(8, 1);
+}
+
+void frmDocument::BuildGrid() {
+    hfgMVals = new QTableView(this);
+    hfgMVals->setObjectName(QStringLiteral("hfgMVals"));
+    hfgMVals->setModel(&m_flow.model());
+    // Shown only: no editing, no selection, no focus rectangle.
+    hfgMVals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    hfgMVals->setSelectionMode(QAbstractItemView::NoSelection);
+    hfgMVals->setFocusPolicy(Qt::NoFocus);
+    hfgMVals->setTabKeyNavigation(false);
+    hfgMVals->setWordWrap(false);
+    hfgMVals->setCornerButtonEnabled(false);
+    // Row 0 of the grid, the column headers, is the view's header row.
+    QHeaderView* columns = hfgMVals->horizontalHeader();
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setMinimumSectionSize(Twips::toPixelsX(150));
+    // Every row has the same height: the view never measures rows, so 100,000 records scroll as
+    // quickly as twenty.
+    QHeaderView* rows = hfgMVals->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(hfgMVals->fontMetrics().height() + Twips::toPixelsY(90));
+    connect(&m_flow.model(), &QAbstractItemModel::modelReset, this,
+            &frmDocument::ApplyColumnWidths);
+}
+
+void frmDocument::ApplyColumnWidths() {
+    const QAbstractItemModel* model = hfgMVals->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int twips =
+            model->headerData(c, Qt::Horizontal, DataSetTableModel::WidthTwipsRole).toInt();
+        if (twips > 0)
+            hfgMVals->setColumnWidth(c, Twips::toPixelsX(twips, hfgMVals));
+    }
+}
+
+void frmDocument::BuildMenus() {
     // The menu bar is never shown here: the main window shows its menus while this window is
     // active, as a multiple-document frame does.
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("mnuDocumentBar"));
     m_menuBar->setNativeMenuBar(false);
     m_menuBar->hide();
-    BuildMenus();
 
-    hfgMVals = new QTableWidget(this);
-    hfgMVals->setObjectName(QStringLiteral("hfgMVals"));
-    hfgMVals->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    hfgMVals->setSelectionMode(QAbstractItemView::NoSelection);
-    hfgMVals->setFocusPolicy(Qt::NoFocus);
-    hfgMVals->horizontalHeader()->hide();
-    hfgMVals->verticalHeader()->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(hfgMVals);
-}
-
-frmDocument::~frmDocument() = default;
-
-void frmDocument::BuildMenus() {
-    auto menu = [this](QMenuBar* bar, QMenu* parentMenu, const char* name, int id) {
+    auto menu = [this](QMenu* parentMenu, const char* name, int id) {
         QMenu* m = parentMenu ? parentMenu->addMenu(QString::number(id))
-                              : bar->addMenu(QString::number(id));
+                              : m_menuBar->addMenu(QString::number(id));
         m->setObjectName(QLatin1String(name));
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
@@ -59,58 +194,70 @@ void frmDocument::BuildMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
+    auto separator = [](QMenu* m, const char* name) {
+        QAction* bar = m->addSeparator();
+        bar->setObjectName(QLatin1String(name));
+        return bar;
+    };
+    auto hiddenOff = [](QAction* a) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    };
     MainHost& h = m_host;
 
-    QMenu* file = menu(m_menuBar, nullptr, "mnuFile", 1000);
-    item(file, "mnuFileNew", 1001, [&h] { h.MenuFileNew(); })->setShortcut(QKeySequence::New);
-    item(file, "mnuFileOpen", 1002, [&h] { h.MenuFileOpen(); })->setShortcut(QKeySequence::Open);
-    item(file, "mnuFileClose", 1003, [this] {
-        // Closed through its frame, so the frame goes with it.
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
-    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar0"));
-    item(file, "mnuFileSave", 1004, [this] { MenuFileSave(); })->setShortcut(QKeySequence::Save);
-    item(file, "mnuFileSaveAs", 1005, [this] { MenuFileSave(); }); // TODO(datasets): Save As
-    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar1"));
-    file->addSeparator()->setObjectName(QStringLiteral("mnuFileBar2"));
+    QMenu* file = menu(nullptr, "mnuFile", 1000);
+    item(file, "mnuFileNew", 1001, [&h] { h.MenuFileNew(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(file, "mnuFileOpen", 1002, [&h] { h.MenuFileOpen(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, "mnuFileClose", 1003, [this] { CloseFrame(); });
+    separator(file, "mnuFileBar0");
+    item(file, "mnuFileSave", 1004, [this] { MenuFileSave(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(file, "mnuFileSaveAs", 1005, [this] { MenuFileSaveAs(); });
+    separator(file, "mnuFileBar1");
+    hiddenOff(item(file, "mnuFilePageSetup", 1006, [] {}));
+    hiddenOff(item(file, "mnuFilePrintPreview", 1007, [] {}));
+    QAction* print = item(file, "mnuFilePrint", 1008, [this] { MenuFilePrint(); });
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    hiddenOff(print);
+    separator(file, "mnuFileBar2")->setVisible(false);
     item(file, "mnuFileExit", 1009, [&h] { h.MenuFileExit(); });
 
-    QMenu* device = menu(m_menuBar, nullptr, "mnuDevice", 1110);
+    QMenu* device = menu(nullptr, "mnuDevice", 1110);
     item(device, "mnuDeviceSearch", 1207, [&h] { h.MenuDeviceSearch(); });
     item(device, "mnuChangeUser", 1206, [&h] { h.MenuChangeUser(); });
 
-    QMenu* exchange = menu(m_menuBar, nullptr, "mnuDataExchange", 1204);
+    QMenu* exchange = menu(nullptr, "mnuDataExchange", 1204);
+    // Off until the menu state finds a meter online.
     item(exchange, "mnuImport", 1031, [this] { MenuImport(); })->setEnabled(false);
     item(exchange, "mnuExport", 1052, [this] { MenuExport(); });
-    QMenu* records = menu(m_menuBar, exchange, "mnuCalProtocols", 1216);
+    QMenu* records = menu(exchange, "mnuCalProtocols", 1216);
     item(records, "mnuCalProtPH", 1217, [&h] { h.MenuCalProtPH(); });
     item(records, "mnuCalProtTurb", 1218, [&h] { h.MenuCalProtTurb(); });
 
-    QMenu* programs = menu(m_menuBar, nullptr, "mnuPrograms", 1072);
+    QMenu* programs = menu(nullptr, "mnuPrograms", 1072);
     item(programs, "mnuProgsUserDef", 1073, [&h] { h.MenuProgsUserDef(); });
 
-    QMenu* view = menu(m_menuBar, nullptr, "mnuView", 1010);
-    QAction* toolbar = item(view, "mnuViewToolbar", 1011, [] {});
+    QMenu* view = menu(nullptr, "mnuView", 1010);
+    QAction* toolbar = view->addAction(QString::number(1011));
+    toolbar->setObjectName(QStringLiteral("mnuViewToolbar"));
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
-    connect(toolbar, &QAction::triggered, this, [this, toolbar, &h] {
+    connect(toolbar, &QAction::triggered, this, [toolbar, &h] {
         h.MenuViewToolbar();
         toolbar->setChecked(h.ToolbarIsChecked());
     });
 
-    QMenu* window = menu(m_menuBar, nullptr, "mnuWindow", 1012);
+    QMenu* window = menu(nullptr, "mnuWindow", 1012);
     item(window, "mnuWindowCascade", 1013, [&h] { h.MenuWindowCascade(); });
     item(window, "mnuWindowTileHorizontal", 1014, [&h] { h.MenuWindowTileHorizontal(); });
     item(window, "mnuWindowTileVertical", 1015, [&h] { h.MenuWindowTileVertical(); });
-    window->menuAction()->setVisible(false);
-    window->menuAction()->setEnabled(false);
+    hiddenOff(window->menuAction());
 
-    QMenu* help = menu(m_menuBar, nullptr, "mnuHelp", 1016);
+    QMenu* help = menu(nullptr, "mnuHelp", 1016);
     item(help, "mnuHelpApp", 1018, [&h] { h.MenuHelpApp(); });
-    help->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
+    separator(help, "mnuHelpBar0");
     item(help, "mnuHelpAbout", 1019, [&h] { h.MenuHelpAbout(); });
 }
 
@@ -122,118 +269,219 @@ QList<QMenu*> frmDocument::Menus() const {
     return menus;
 }
 
+// ---- load --------------------------------------------------------------------------------------
+
 void frmDocument::Load() {
+    // The manufacturer (Settings.ini) is read with the logo, below.
     setTag(this, 1068);
+    setTag(fraHeader, 1205);
+    setTag(lblMeter, 1063);
+    setTag(lblSerNo, 1064);
+    setTag(lblUser, 1176);
+    setTag(lblPCDate, 1049);
+    setTag(lblPCTime, 1050);
     LocalizeForm(this);
-    // TODO(datasets): icon, banner, logo, header labels.
-    hfgMVals->setColumnCount(9);
-    hfgMVals->setRowCount(20);
+
+    // A missing picture is reported and the pictures after it are left out; the rest of the
+    // load still runs, since without it the window would stand with the wrong menu state.
+    LoadPictures();
+
+    showHeader({});
+    ApplyColumnWidths();
+    LayOut();
     m_host.UpdateMenuAndToolbar(true);
     if (auto* toolbar = findChild<QAction*>(QStringLiteral("mnuViewToolbar")))
         toolbar->setChecked(m_host.ToolbarIsChecked());
-    m_rec = MValsRecord();
-    mstrFilePath.clear();
-    mfModified = false;
+    m_helpContextID = HelpContext;
 }
 
-bool frmDocument::ShowDocument(bool show) {
-    hfgMVals->clearContents();
-    if (!show || m_rec.MVals.isEmpty())
-        return true;
-    TableConfig cfg;
-    const int n = services().device().GetTableConfig(cfg, m_rec.Meter);
-    if (n == 0)
+bool frmDocument::LoadPictures() {
+    Services& s = services();
+    QString error;
+    const QIcon icon = LoadGraficsIcon(s.programFolder(), QStringLiteral("Main.ico"), &error);
+    if (icon.isNull()) {
+        ShowErrorBox(s.messageBox(), error);
         return false;
-    hfgMVals->setColumnCount(n);
-    for (int i = 0; i < n; ++i) {
-        hfgMVals->setColumnWidth(i, Twips::toPixelsX(cfg.widths.value(i), this));
-        hfgMVals->setItem(0, i, new QTableWidgetItem(cfg.headers.value(i)));
     }
-    hfgMVals->setRowCount(2);
-    return CImportMVal::WalkRecords(m_rec.MVals, n, true, [this, n](int k, const RecordBuffer& r) {
-        if (k >= hfgMVals->rowCount())
-            hfgMVals->setRowCount(k + 1);
-        for (int i = 0; i < n; ++i)
-            hfgMVals->setItem(k, i, new QTableWidgetItem(QString::fromLatin1(r[i])));
-        return true;
-    });
+    setWindowIcon(icon);
+
+    m_banner = ImageListPicture(QStringLiteral("Head"));
+    picHead->setPixmap(m_banner);
+    picHead->resize(m_banner.size());
+
+    const QString logo = LogoPath(s.ini(), s.programFolder());
+    if (!logo.isEmpty()) {
+        QImageReader reader(logo);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            ShowErrorBox(s.messageBox(), QStringLiteral("Invalid picture: %1 (%2)")
+                                             .arg(QDir::toNativeSeparators(logo),
+                                                  reader.errorString()));
+            return false;
+        }
+        imgLogo->setPixmap(QPixmap::fromImage(picture));
+        imgLogo->resize(picture.size());
+    }
+    return true;
 }
 
-void frmDocument::NoDataSets() {
-    ShowMessage(services().messageBox(), LoadResString(1055), MsgIcon::Information, MsgButtons::Ok,
-                1054);
+// ---- layout ------------------------------------------------------------------------------------
+
+void frmDocument::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
 }
+
+void frmDocument::LayOut() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isMinimized())
+        return;
+    const int W = Twips::fromPixelsX(width(), this);
+    const int H = Twips::fromPixelsY(height(), this);
+    auto px = [this](int twips) { return Twips::toPixelsX(twips, this); };
+    auto py = [this](int twips) { return Twips::toPixelsY(twips, this); };
+
+    // The banner runs across the whole top; a window wider than the picture stretches it.
+    const int bannerHeight = m_banner.isNull() ? 0 : m_banner.height();
+    if (!m_banner.isNull()) {
+        if (width() > m_banner.width()) {
+            picHead->setPixmap(m_banner.scaled(width(), bannerHeight, Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation));
+            picHead->resize(width(), bannerHeight);
+        } else if (picHead->width() != m_banner.width()) {
+            picHead->setPixmap(m_banner);
+            picHead->resize(m_banner.size());
+        }
+    }
+    imgLogo->move(px(W - LogoFromRight), 0);
+    imgLogo->setVisible(W > LogoMinWidth && !imgLogo->pixmap().isNull());
+
+    // The header frame fills the band between the banner and the grid.
+    const int headerTop = bannerHeight + py(HeaderGap);
+    const int headerHeight =
+        qMax(fraHeader->sizeHint().height(), py(GridTop - Margin) - headerTop);
+    fraHeader->setGeometry(px(Margin), headerTop, qMax(0, px(W - 2 * Margin)), headerHeight);
+
+    // A header taller than the design's (large fonts) pushes the grid down rather than hiding
+    // the date under it.
+    const int gridTop = qMax(py(GridTop), fraHeader->geometry().bottom() + 1 + py(Margin));
+    const int gridHeight = height() - gridTop - py(GridBottomMargin);
+    if (W > 2 * Margin && H > GridTop + GridBottomMargin && gridHeight > 0) {
+        hfgMVals->setGeometry(px(Margin), gridTop, px(W - 2 * Margin), gridHeight);
+        hfgMVals->show();
+    } else {
+        hfgMVals->hide();
+    }
+}
+
+// ---- commands ----------------------------------------------------------------------------------
 
 void frmDocument::FillFromFile(const QString& strPath) {
-    Q_UNUSED(strPath);
-    // TODO(datasets): CMeasVal.OpenFile into the record, then Show.
-    ShowErrorBox(services().messageBox(), LoadResString(1180));
+    m_flow.FillFromFile(strPath);
 }
 
 void frmDocument::MenuFileSave() {
-    if (m_rec.MVals.isEmpty())
-        return NoDataSets();
-    // TODO(datasets): SaveDocument.
+    m_flow.MenuFileSave();
+}
+
+void frmDocument::MenuFileSaveAs() {
+    m_flow.MenuFileSaveAs();
 }
 
 void frmDocument::MenuFilePrint() {
-    if (m_rec.MVals.isEmpty())
-        return NoDataSets();
-    // TODO(datasets): PrintDocument.
-}
-
-void frmDocument::MenuExport() {
-    if (m_rec.MVals.isEmpty())
-        return NoDataSets();
-    // TODO(datasets): export as .xls.
+    m_flow.MenuFilePrint();
 }
 
 void frmDocument::MenuImport() {
-    Services& s = services();
-    m_rec.Meter = s.device().DeviceName();
-    m_rec.SerNo = s.device().SerialNumber();
-    m_rec.User = s.login().UserName();
-    m_rec.MValDate = s.clock().now();
-    m_host.SetMousePointer(11);
-    auto* wait = new frmWait(m_host.MainWidget(), s.messageBox(), s.programFolder(),
-                             [&s] { s.StopMeterOperations(); });
-    wait->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<frmWait> guard(wait);
-    wait->show();
-    bool ok = wait->SetText(LoadResString(1149));
-    if (ok)
-        ok = s.importMVal().GetMVals(m_rec.MVals);
-    else
-        m_rec.MVals.clear();
-    if (guard)
-        guard->close();
-    m_host.SetMousePointer(0);
-    if (!ok)
-        ShowErrorBox(s.messageBox(), LoadResString(1036));
-    if (!ShowDocument(ok))
-        ShowErrorBox(s.messageBox(), LoadResString(1051));
-    mfModified = true;
+    m_flow.MenuImport();
+}
+
+void frmDocument::MenuExport() {
+    m_flow.MenuExport();
 }
 
 void frmDocument::SetMousePointer(int intMousePointerVal) {
-    const Qt::CursorShape shape = intMousePointerVal == 11 ? Qt::WaitCursor : Qt::ArrowCursor;
+    const Qt::CursorShape shape = intMousePointerVal == Hourglass ? Qt::WaitCursor
+                                                                   : Qt::ArrowCursor;
     setCursor(shape);
     hfgMVals->setCursor(shape);
 }
 
+// ---- closing -----------------------------------------------------------------------------------
+
 bool frmDocument::QueryClose() {
-    if (!mfModified || mstrFilePath.isEmpty())
-        return true;
-    // TODO(datasets): the save question (1178, 1179) and the save to the known file.
-    return true;
+    m_box.listen();
+    const bool stays = m_flow.IsModified();
+    const MsgButton answer = m_box.stop();
+    // Yes with a save that did not happen is worth asking again; Cancel and a running command
+    // are not.
+    m_closeMayBeRetried = stays && answer == MsgButton::Yes;
+    return !stays;
 }
 
 void frmDocument::closeEvent(QCloseEvent* event) {
-    // A meter dialogue (this window's read-out, perhaps) waits in a yield: stay until it is over.
+    m_closeMayBeRetried = false;
+    // One of this window's commands waits in a yield below this call: the flow cancels a
+    // read-out and hands the close back once the command has ended.
+    if (m_flow.busy()) {
+        m_flow.IsModified();
+        event->ignore();
+        return;
+    }
+    // Another meter dialogue (a search) holds the link: stay until it is over.
     if (m_host.MeterBusy() || !QueryClose()) {
         event->ignore();
         return;
     }
     m_host.UpdateMenuAndToolbar(false);
     event->accept();
+}
+
+void frmDocument::CloseFrame() {
+    // Closed through its frame, so the frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+// ---- what the flow asks of the window ----------------------------------------------------------
+
+void frmDocument::setMousePointer(int code) {
+    // The main window passes the pointer on to this window as well.
+    m_host.SetMousePointer(code);
+}
+
+bool frmDocument::showWait(int textId) {
+    Services& s = services();
+    auto* wait = new frmWait(m_host.MainWidget(), s.messageBox(), s.programFolder(),
+                             [&s] { s.StopMeterOperations(); });
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    m_wait = wait;
+    wait->show();
+    return wait->SetText(LoadResString(textId));
+}
+
+void frmDocument::closeWait() {
+    if (m_wait)
+        m_wait->close();
+}
+
+bool frmDocument::isLinkBusy() const {
+    return services().link().isBusy();
+}
+
+void frmDocument::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void frmDocument::showHeader(const DocumentHeader& header) {
+    lblMeterValue->setText(header.meter);
+    lblSerNoValue->setText(header.serNo);
+    lblUserValue->setText(header.user);
+    lblPCDateValue->setText(header.date);
+    lblPCTimeValue->setText(header.time);
+}
+
+void frmDocument::closeLater() {
+    QMetaObject::invokeMethod(this, [this] { CloseFrame(); }, Qt::QueuedConnection);
 }

@@ -424,7 +424,7 @@ void frmMain::MenuFileNew() {
 }
 
 void frmMain::MenuFileOpen() {
-    if (MeterBusy())
+    if (MeterBusy() || DocumentBusy())
         return;
     FileDialogRequest request;
     request.title = LoadResString(1021);
@@ -442,6 +442,10 @@ void frmMain::MenuFileExit() {
 }
 
 void frmMain::MenuDeviceSearch() {
+    // The search ends in a new data-set window, and the old one cannot close while one of its
+    // commands runs.
+    if (DocumentBusy())
+        return;
     MeterSearch(*this, true);
 }
 
@@ -577,10 +581,13 @@ frmDocument* frmMain::ActiveDocument() const {
 }
 
 void frmMain::NewDocumentWindow(const QString& path) {
-    // The data-set window may be the one a running read-out fills.
-    if (MeterBusy())
+    // The data-set window may be the one a running read-out fills, or one whose export or
+    // printout yields to the window system: it cannot close now.
+    if (MeterBusy() || DocumentBusy())
         return;
-    CloseAllDocuments();
+    // A window the user chose to keep stays the only one.
+    if (!CloseAllDocuments())
+        return;
     auto* doc = new frmDocument(*this);
     // Counted from before its load on: the load computes the menu state with itself included.
     m_docs.append(doc);
@@ -599,9 +606,22 @@ void frmMain::NewDocumentWindow(const QString& path) {
 }
 
 bool frmMain::CloseAllDocuments() {
-    while (CloseFirstDocument()) {
+    // A window whose save question was answered Yes but whose save failed is asked again; one
+    // the user kept (Cancel), or one busy with a command, ends the closing.
+    while (!m_docs.isEmpty()) {
+        frmDocument* doc = m_docs.first();
+        CloseFirstDocument();
+        if (m_docs.contains(doc) && !doc->CloseMayBeRetried())
+            return false;
     }
     return true;
+}
+
+bool frmMain::DocumentBusy() const {
+    for (frmDocument* doc : m_docs)
+        if (doc->Busy())
+            return true;
+    return false;
 }
 
 bool frmMain::CloseFirstDocument() {

@@ -73,8 +73,9 @@ public:
     bool COMSendAndReceive(const QByteArray& strSend, QByteArray& strAnswer);
 
     // Closes every data-set window (each may ask to save) and opens one new, maximised one, filled
-    // from the measured-value file when a path is given.
+    // from the measured-value file when a path is given; none when a window stays open.
     void NewDocumentWindow(const QString& path);
+    // True when no data-set window is left; false when one stayed open (the user kept it).
     bool CloseAllDocuments();
     bool CloseFirstDocument();
     // The data-set window the toolbar's Save, Print, Import and Export act on, or nullptr.
@@ -84,6 +85,8 @@ public:
     // The menu state last computed, and the one shown (with a running meter dialogue over it).
     MenuState LastMenuState() const { return m_menuState; }
     bool MeterBusy() override;
+    // A data-set window's command (import, save, export, print, open) is running.
+    bool DocumentBusy() const;
 
     // A command has returned to the main loop: a close that waited for a meter dialogue goes on.
     void CommandDone();
