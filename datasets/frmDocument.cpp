@@ -35,6 +35,8 @@ constexpr int GridBottomMargin = 100;
 constexpr int HeaderGap = 60;        // between the banner and the header frame
 constexpr int LogoFromRight = 3250;  // the logo's left edge, from the window's right edge
 constexpr int LogoMinWidth = 3500;   // narrower windows hide the logo
+// Records measured for the column widths: the first screens, not the whole data set.
+constexpr int MeasuredRows = 200;
 
 QLabel* makeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -89,17 +91,22 @@ void frmDocument::BuildControls() {
 void frmDocument::BuildHeader() {
     fraHeader = new QGroupBox(this);
     fraHeader->setObjectName(QStringLiteral("fraHeader"));
+    // The labels keep their size in a narrow window: the frame cuts them at its edge instead of
+    // squeezing them into each other.
+    m_headerFields = new QWidget(fraHeader);
+    m_headerFields->setObjectName(QStringLiteral("fraHeaderFields"));
+    QWidget* f = m_headerFields;
 
-    lblMeter = makeLabel(fraHeader, "lblMeter");
-    lblMeterValue = makeLabel(fraHeader, "lblMeterValue");
-    lblSerNo = makeLabel(fraHeader, "lblSerNo");
-    lblSerNoValue = makeLabel(fraHeader, "lblSerNoValue");
-    lblUser = makeLabel(fraHeader, "lblUser");
-    lblUserValue = makeLabel(fraHeader, "lblUserValue");
-    lblPCDate = makeLabel(fraHeader, "lblPCDate");
-    lblPCDateValue = makeLabel(fraHeader, "lblPCDateValue");
-    lblPCTime = makeLabel(fraHeader, "lblPCTime");
-    lblPCTimeValue = makeLabel(fraHeader, "lblPCTimeValue");
+    lblMeter = makeLabel(f, "lblMeter");
+    lblMeterValue = makeLabel(f, "lblMeterValue");
+    lblSerNo = makeLabel(f, "lblSerNo");
+    lblSerNoValue = makeLabel(f, "lblSerNoValue");
+    lblUser = makeLabel(f, "lblUser");
+    lblUserValue = makeLabel(f, "lblUserValue");
+    lblPCDate = makeLabel(f, "lblPCDate");
+    lblPCDateValue = makeLabel(f, "lblPCDateValue");
+    lblPCTime = makeLabel(f, "lblPCTime");
+    lblPCTimeValue = makeLabel(f, "lblPCTimeValue");
 
     // Two lines: what the data set came from, then when. The caption columns grow with the
     // edition's texts; the value fields are wide enough for the longest model name, a serial
@@ -113,16 +120,18 @@ void frmDocument::BuildHeader() {
         qMax(fm.horizontalAdvance(QStringLiteral("00000000")),
              fm.horizontalAdvance(QStringLiteral("00:00:00 PM"))) + pad;
     const int userWidth = fm.averageCharWidth() * 15 + pad;
+    const int valueHeight = fm.height() + Twips::toPixelsY(120);
 
-    auto* grid = new QGridLayout(fraHeader);
+    auto* grid = new QGridLayout(f);
     grid->setContentsMargins(Twips::toPixelsX(120), Twips::toPixelsY(60), Twips::toPixelsX(120),
                              Twips::toPixelsY(60));
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setHorizontalSpacing(Twips::toPixelsX(90));
     grid->setVerticalSpacing(Twips::toPixelsY(60));
-    auto place = [grid](QLabel* caption, QLabel* value, int row, int column, int width) {
+    auto place = [grid, valueHeight](QLabel* caption, QLabel* value, int row, int column, int width) {
         grid->addWidget(caption, row, column * 2);
         grid->addWidget(value, row, column * 2 + 1);
-        value->setMinimumWidth(width);
+        value->setMinimumSize(width, valueHeight);
         value->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         value->setContentsMargins(Twips::toPixelsX(30), 0, Twips::toPixelsX(30), 0);
     };
@@ -131,9 +140,6 @@ void frmDocument::BuildHeader() {
     place(lblUser, lblUserValue, 0, 2, userWidth);
     place(lblPCDate, lblPCDateValue, 1, 0, meterWidth);
     place(lblPCTime, lblPCTimeValue, 1, 1, serNoWidth);
-    grid->setColumnStretch(6, 0);
-    grid->setColumnStretch(7, 0);
-    grid->setColumnStretch(8, 1);
 }
 
 void frmDocument::BuildGrid() {
@@ -164,12 +170,28 @@ void frmDocument::BuildGrid() {
 }
 
 void frmDocument::ApplyColumnWidths() {
+    // The layout's widths were chosen for a small bitmap font; with the desktop's font a date or a
+    // German header would be cut. A column grows to its header and to the records of the first
+    // screens (a measured value rarely outgrows its column later), and never shrinks below the
+    // layout's width. A width of 0 keeps the view's default (the empty grid).
     const QAbstractItemModel* model = hfgMVals->model();
+    const QFontMetrics cellFont(hfgMVals->font());
+    const QFontMetrics headerFont(hfgMVals->horizontalHeader()->font());
+    const int pad = cellFont.averageCharWidth() + Twips::toPixelsX(120, hfgMVals);
+    const int sampleRows = qMin(model->rowCount(), MeasuredRows);
     for (int c = 0; c < model->columnCount(); ++c) {
         const int twips =
             model->headerData(c, Qt::Horizontal, DataSetTableModel::WidthTwipsRole).toInt();
-        if (twips > 0)
-            hfgMVals->setColumnWidth(c, Twips::toPixelsX(twips, hfgMVals));
+        if (twips <= 0)
+            continue;
+        int width = qMax(Twips::toPixelsX(twips, hfgMVals),
+                         headerFont.horizontalAdvance(
+                             model->headerData(c, Qt::Horizontal).toString()) +
+                             pad);
+        for (int r = 0; r < sampleRows; ++r)
+            width = qMax(width, cellFont.horizontalAdvance(model->index(r, c).data().toString()) +
+                                    pad);
+        hfgMVals->setColumnWidth(c, width);
     }
 }
 
@@ -356,10 +378,16 @@ void frmDocument::LayOut() {
     imgLogo->setVisible(W > LogoMinWidth && !imgLogo->pixmap().isNull());
 
     // The header frame fills the band between the banner and the grid.
+    const QMargins frame = fraHeader->contentsMargins();
+    const QSize fields = m_headerFields->sizeHint();
     const int headerTop = bannerHeight + py(HeaderGap);
-    const int headerHeight =
-        qMax(fraHeader->sizeHint().height(), py(GridTop - Margin) - headerTop);
+    const int headerHeight = qMax(fields.height() + frame.top() + frame.bottom(),
+                                  py(GridTop - Margin) - headerTop);
     fraHeader->setGeometry(px(Margin), headerTop, qMax(0, px(W - 2 * Margin)), headerHeight);
+    const QRect inside = fraHeader->contentsRect();
+    m_headerFields->setGeometry(
+        QRect(QPoint(inside.left(), inside.top() + qMax(0, (inside.height() - fields.height()) / 2)),
+              fields));
 
     // A header taller than the design's (large fonts) pushes the grid down rather than hiding
     // the date under it.

@@ -133,6 +133,7 @@ private:
     QLabel* imgLogo;
     QPixmap m_banner;
     QGroupBox* fraHeader;
+    QWidget* m_headerFields;
     QLabel* lblMeter;
     QLabel* lblMeterValue;
     QLabel* lblSerNo;
