@@ -29,12 +29,12 @@ namespace {
 constexpr int Hourglass = 11;
 
 // Places of the design, in twips.
-constexpr int Margin = 100;          // left and right of the header frame and the grid
-constexpr int GridTop = 2200;        // the grid starts below the header frame
+constexpr int Margin = 100;   // left and right of the header frame and the grid
+constexpr int GridTop = 2200; // the grid starts below the header frame
 constexpr int GridBottomMargin = 100;
-constexpr int HeaderGap = 60;        // between the banner and the header frame
-constexpr int LogoFromRight = 3250;  // the logo's left edge, from the window's right edge
-constexpr int LogoMinWidth = 3500;   // narrower windows hide the logo
+constexpr int HeaderGap = 60;       // between the banner and the header frame
+constexpr int LogoFromRight = 3250; // the logo's left edge, from the window's right edge
+constexpr int LogoMinWidth = 3500;  // narrower windows hide the logo
 // Records measured for the column widths: the first screens, not the whole data set.
 constexpr int MeasuredRows = 200;
 
@@ -113,12 +113,12 @@ void frmDocument::BuildHeader() {
     // number, a full user name, the date and the time.
     const QFontMetrics fm(fraHeader->font());
     const int pad = fm.averageCharWidth() * 2;
-    const int meterWidth =
-        qMax(fm.horizontalAdvance(QStringLiteral("Quantorix Turb")),
-             fm.horizontalAdvance(QStringLiteral("00/00/0000"))) + pad;
-    const int serNoWidth =
-        qMax(fm.horizontalAdvance(QStringLiteral("00000000")),
-             fm.horizontalAdvance(QStringLiteral("00:00:00 PM"))) + pad;
+    const int meterWidth = qMax(fm.horizontalAdvance(QStringLiteral("Quantorix Turb")),
+                                fm.horizontalAdvance(QStringLiteral("00/00/0000"))) +
+                           pad;
+    const int serNoWidth = qMax(fm.horizontalAdvance(QStringLiteral("00000000")),
+                                fm.horizontalAdvance(QStringLiteral("00:00:00 PM"))) +
+                           pad;
     const int userWidth = fm.averageCharWidth() * 15 + pad;
     const int valueHeight = fm.height() + Twips::toPixelsY(120);
 
@@ -128,7 +128,8 @@ void frmDocument::BuildHeader() {
     grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setHorizontalSpacing(Twips::toPixelsX(90));
     grid->setVerticalSpacing(Twips::toPixelsY(60));
-    auto place = [grid, valueHeight](QLabel* caption, QLabel* value, int row, int column, int width) {
+    auto place = [grid, valueHeight](QLabel* caption, QLabel* value, int row, int column,
+                                     int width) {
         grid->addWidget(caption, row, column * 2);
         grid->addWidget(value, row, column * 2 + 1);
         value->setMinimumSize(width, valueHeight);
@@ -184,13 +185,12 @@ void frmDocument::ApplyColumnWidths() {
             model->headerData(c, Qt::Horizontal, DataSetTableModel::WidthTwipsRole).toInt();
         if (twips <= 0)
             continue;
-        int width = qMax(Twips::toPixelsX(twips, hfgMVals),
-                         headerFont.horizontalAdvance(
-                             model->headerData(c, Qt::Horizontal).toString()) +
-                             pad);
+        int width = qMax(
+            Twips::toPixelsX(twips, hfgMVals),
+            headerFont.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + pad);
         for (int r = 0; r < sampleRows; ++r)
-            width = qMax(width, cellFont.horizontalAdvance(model->index(r, c).data().toString()) +
-                                    pad);
+            width =
+                qMax(width, cellFont.horizontalAdvance(model->index(r, c).data().toString()) + pad);
         hfgMVals->setColumnWidth(c, width);
     }
 }
@@ -228,14 +228,17 @@ void frmDocument::BuildMenus() {
     MainHost& h = m_host;
 
     QMenu* file = menu(nullptr, "mnuFile", 1000);
-    item(file, "mnuFileNew", 1001, [&h] { h.MenuFileNew(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    item(file, "mnuFileOpen", 1002, [&h] { h.MenuFileOpen(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, "mnuFileNew", 1001, [&h] {
+        h.MenuFileNew();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(file, "mnuFileOpen", 1002, [&h] {
+        h.MenuFileOpen();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     item(file, "mnuFileClose", 1003, [this] { CloseFrame(); });
     separator(file, "mnuFileBar0");
-    item(file, "mnuFileSave", 1004, [this] { MenuFileSave(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(file, "mnuFileSave", 1004, [this] {
+        MenuFileSave();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     item(file, "mnuFileSaveAs", 1005, [this] { MenuFileSaveAs(); });
     separator(file, "mnuFileBar1");
     hiddenOff(item(file, "mnuFilePageSetup", 1006, [] {}));
@@ -336,9 +339,9 @@ bool frmDocument::LoadPictures() {
         QImageReader reader(logo);
         const QImage picture = reader.read();
         if (picture.isNull()) {
-            ShowErrorBox(s.messageBox(), QStringLiteral("Invalid picture: %1 (%2)")
-                                             .arg(QDir::toNativeSeparators(logo),
-                                                  reader.errorString()));
+            ShowErrorBox(s.messageBox(),
+                         QStringLiteral("Invalid picture: %1 (%2)")
+                             .arg(QDir::toNativeSeparators(logo), reader.errorString()));
             return false;
         }
         imgLogo->setPixmap(QPixmap::fromImage(picture));
@@ -381,18 +384,18 @@ void frmDocument::LayOut() {
     const QMargins frame = fraHeader->contentsMargins();
     const QSize fields = m_headerFields->sizeHint();
     const int headerTop = bannerHeight + py(HeaderGap);
-    const int headerHeight = qMax(fields.height() + frame.top() + frame.bottom(),
-                                  py(GridTop - Margin) - headerTop);
+    const int headerHeight =
+        qMax(fields.height() + frame.top() + frame.bottom(), py(GridTop - Margin) - headerTop);
     fraHeader->setGeometry(px(Margin), headerTop, qMax(0, px(W - 2 * Margin)), headerHeight);
     const QRect inside = fraHeader->contentsRect();
-    m_headerFields->setGeometry(
-        QRect(QPoint(inside.left(), inside.top() + qMax(0, (inside.height() - fields.height()) / 2)),
-              fields));
+    m_headerFields->setGeometry(QRect(
+        QPoint(inside.left(), inside.top() + qMax(0, (inside.height() - fields.height()) / 2)),
+        fields));
 
     // A header taller than the design's (large fonts) pushes the grid down rather than hiding
     // the date under it.
     const int gridTop = qMax(py(GridTop), fraHeader->geometry().bottom() + 1 + py(Margin));
-    const int gridHeight = height() - gridTop - py(GridBottomMargin);
+    const int gridHeight = py(H - GridTop - GridBottomMargin) - (gridTop - py(GridTop));
     if (W > 2 * Margin && H > GridTop + GridBottomMargin && gridHeight > 0) {
         hfgMVals->setGeometry(px(Margin), gridTop, px(W - 2 * Margin), gridHeight);
         hfgMVals->show();
@@ -428,8 +431,8 @@ void frmDocument::MenuExport() {
 }
 
 void frmDocument::SetMousePointer(int intMousePointerVal) {
-    const Qt::CursorShape shape = intMousePointerVal == Hourglass ? Qt::WaitCursor
-                                                                   : Qt::ArrowCursor;
+    const Qt::CursorShape shape =
+        intMousePointerVal == Hourglass ? Qt::WaitCursor : Qt::ArrowCursor;
     setCursor(shape);
     hfgMVals->setCursor(shape);
 }
@@ -511,5 +514,6 @@ void frmDocument::showHeader(const DocumentHeader& header) {
 }
 
 void frmDocument::closeLater() {
-    QMetaObject::invokeMethod(this, [this] { CloseFrame(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CloseFrame(); }, Qt::QueuedConnection);
 }

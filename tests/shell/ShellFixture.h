@@ -43,9 +43,10 @@ struct ShellFixture {
     std::unique_ptr<ServicesScope> scope;
     std::unique_ptr<frmMain> main;
 
-    // Without a port given: an in-memory port on which no COM number exists.
+    // Without a port given: an in-memory port on which no COM number exists. Without a printer
+    // no printer is available.
     explicit ShellFixture(std::unique_ptr<ISerialPort> serialPort = nullptr,
-                          bool useFakeClock = false) {
+                          bool useFakeClock = false, IPrinter* printer = nullptr) {
         port = serialPort ? std::move(serialPort) : std::make_unique<FakeSerialPort>();
         writeMainIcon(folders.program);
         PlatformServices p;
@@ -58,6 +59,7 @@ struct ShellFixture {
         p.browser = &help;
         p.clock = useFakeClock ? static_cast<IClock*>(&fakeClock) : &realClock;
         p.serialPort = port.get();
+        p.printer = printer;
         services = std::make_unique<Services>(p);
         scope = std::make_unique<ServicesScope>(*services);
     }
