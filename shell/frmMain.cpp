@@ -672,7 +672,7 @@ void frmMain::ShowMenusOf(frmDocument* doc) {
 // ---- unload ------------------------------------------------------------------------------------
 
 void frmMain::CommandDone() {
-    if (!m_closePending || MeterBusy())
+    if (!m_closePending || MeterBusy() || DocumentBusy())
         return;
     m_closePending = false;
     QTimer::singleShot(0, this, &QWidget::close);
@@ -683,9 +683,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // A meter dialogue is waiting in a yield of this one thread: stop it and close when it has
-    // returned, instead of pulling the windows and objects from under it.
-    if (MeterBusy()) {
+    // A meter dialogue, or a data-set window's export or printout, is waiting in a yield of this
+    // one thread: stop the dialogue and close when the command has returned, instead of pulling
+    // the windows and objects from under it.
+    if (MeterBusy() || DocumentBusy()) {
         m_closePending = true;
         m_services.StopMeterOperations();
         event->ignore();

@@ -297,8 +297,7 @@ private Q_SLOTS:
         QTEST(gridRow(doc, 0), "firstRow");
         // Every column is at least as wide as the layout gives it and shows its header whole.
         const QHeaderView* h = grid(doc)->horizontalHeader();
-        const int firstWidth = turbidimeter ? 500 : 500;
-        QVERIFY(h->sectionSize(0) >= Twips::toPixelsX(firstWidth, grid(doc)));
+        QVERIFY(h->sectionSize(0) >= Twips::toPixelsX(500, grid(doc)));
         for (int c = 0; c < headers.size(); ++c)
             QVERIFY2(h->sectionSize(c) > h->fontMetrics().horizontalAdvance(headers[c]),
                      qPrintable(headers[c]));
@@ -524,6 +523,53 @@ private Q_SLOTS:
         // The close asked for during the printout follows it.
         QVERIFY(QTest::qWaitFor([&] { return doc.isNull(); }));
         QCOMPARE(main.NumDocs(), 0);
+    }
+
+    // File > Exit during the printout waits for it, then the program ends.
+    void exitDuringPrintoutFollowsIt() {
+        const QString file = path(QStringLiteral("exit.csv"));
+        QVERIFY(writeFile(file, csvFile("K-5200", "Lab1", kPhotometerHeader, {kPhotometerRecord})));
+        FakePrinter printer;
+        ShellFixture f(nullptr, false, &printer);
+        frmMain& main = f.loadMain();
+        openIn(f, main, file);
+        bool closedMeanwhile = true;
+        bool asked = false;
+        f.box.onShow = [&](const MessageRequest&) {
+            if (!std::exchange(asked, true))
+                closedMeanwhile = main.close();
+        };
+        button(main, "Print")->trigger();
+        QVERIFY(!closedMeanwhile);
+        QCOMPARE(printer.ended, 1);
+        QVERIFY(QTest::qWaitFor([&] { return main.IsUnloaded(); }));
+        QCOMPARE(f.box.texts(), QStringList({"Print on printer: Lab printer"}));
+    }
+
+    // The frame's close box during a read-out cancels it; the window closes once it has ended.
+    void closeDuringImportCancelsIt() {
+        ShellFixture f;
+        plugMeter(*f.fakePort(), "Quantorix", {});
+        frmMain& main = f.loadMain();
+        main.MenuDeviceSearch();
+        // The meter never answers the read-out.
+        f.fakePort()->responder = fakeMeter({{"U.400", OK}, {"U.999", OK}});
+        QPointer<frmDocument> doc = main.ActiveDocument();
+        f.box.clear();
+        bool closedMeanwhile = true;
+        QTimer::singleShot(100, doc, [&] {
+            QVERIFY(waitWindow());
+            closedMeanwhile = frameOf(doc)->close();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        item(doc, "mnuImport")->trigger();
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!closedMeanwhile);
+        QCOMPARE(f.box.texts(), QStringList({"Import error!"}));
+        QVERIFY(QTest::qWaitFor([&] { return doc.isNull(); }));
+        QCOMPARE(main.NumDocs(), 0);
+        QVERIFY(!waitWindow());
     }
 
     // Print through the toolbar: the question names the printer; No prints nothing.
