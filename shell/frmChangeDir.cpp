@@ -246,7 +246,7 @@ QString frmChangeDir::highlightedEntry() const {
 void frmChangeDir::NewDir() {
     const QString base = highlightedEntry();
     const std::optional<QString> answer =
-        m_box.input(LoadResString(1174) + QLatin1Char('\n') + QDir::toNativeSeparators(base),
+        m_box.input(LoadResString(1174) + QStringLiteral("\r\n") + QDir::toNativeSeparators(base),
                     LoadResString(1175), QString());
     if (!answer || answer->isEmpty())
         return;

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,7 @@ frmConfirm::frmConfirm(QWidget* owner, IMessageBox& box, const QString& programF
     optYes->setObjectName(QStringLiteral("optYes"));
     optYes->setGeometry(Twips::toRect(240, 720, 1935, 255));
 
+    // As tall as "Yes": the design's 195 twips cut off the round indicator in Qt's styles.
     optNo = new QRadioButton(fraSelection);
     optNo->setObjectName(QStringLiteral("optNo"));
     optNo->setGeometry(Twips::toRect(240, 1080, 2175, 255));
@@ -99,7 +101,16 @@ bool frmConfirm::Result() {
 }
 
 void frmConfirm::reject() {
-    // Cancel, the close box and Esc all answer "no".
+    // Cancel and the close box answer "no".
     m_answer = false;
     QDialog::reject();
+}
+
+void frmConfirm::keyPressEvent(QKeyEvent* event) {
+    // Neither button is the cancel button: Esc leaves the question open.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -84,7 +84,8 @@ private Q_SLOTS:
         QTest::newRow("Yes, then No, then OK") << QStringLiteral("yes+no+ok") << false;
         QTest::newRow("Cancel") << QStringLiteral("yes+cancel") << false;
         QTest::newRow("close box with Yes selected") << QStringLiteral("yes+closebox") << false;
-        QTest::newRow("Esc with Yes selected") << QStringLiteral("yes+esc") << false;
+        // Neither button is the cancel button: Esc leaves the question up, with Yes selected.
+        QTest::newRow("Esc, then OK with Yes") << QStringLiteral("yes+esc+shown+ok") << true;
         QTest::newRow("Enter at once") << QStringLiteral("enter") << false;
     }
     void confirmResult() {
@@ -109,9 +110,11 @@ private Q_SLOTS:
                 else if (step == QLatin1String("closebox"))
                     dlg.windowHandle()->close();
                 else if (step == QLatin1String("esc"))
-                    QTest::keyClick(&dlg, Qt::Key_Escape);
+                    QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
                 else if (step == QLatin1String("enter"))
                     QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+                else if (step == QLatin1String("shown"))
+                    QVERIFY(dlg.isVisible());
             }
         });
         QCOMPARE(dlg.Result(), result);
@@ -245,7 +248,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&dlg, "cmdNewDir"), Qt::LeftButton);
 
         QCOMPARE(box.inputs.size(), 1);
-        QCOMPARE(box.inputs[0].prompt, QStringLiteral("Create new directory in:\n") +
+        QCOMPARE(box.inputs[0].prompt, QStringLiteral("Create new directory in:\r\n") +
                                            work.filePath(QStringLiteral("Work")));
         QCOMPARE(box.inputs[0].title, QStringLiteral("Create directory"));
         QCOMPARE(box.inputs[0].defaultText, QString());
