@@ -218,13 +218,14 @@ int CExcelFile::SetMargin(int Margin, double MarginValue) {
 int CExcelFile::SetColumnWidth(int FirstColumn, int LastColumn, int WidthValue) {
     if (!m_file)
         return ErrNoFile;
+    const qint64 width = qint64(WidthValue) * 256; // no int overflow for a wild width
     if (FirstColumn < 1 || FirstColumn > 256 || LastColumn < 1 || LastColumn > 256 ||
-        WidthValue * 256 < -32768 || WidthValue * 256 > 32767)
+        width < -32768 || width > 32767)
         return ErrOutOfRange;
     QByteArray d;
     d += char(FirstColumn - 1);
     d += char(LastColumn - 1);
-    put16(d, quint16(qint16(WidthValue * 256)));
+    put16(d, quint16(qint16(width)));
     return writeRecord(RecColWidth, d);
 }
 
@@ -232,11 +233,11 @@ int CExcelFile::SetFont(const QString& FontName, int FontHeight, int FontFormat)
     if (!m_file)
         return ErrNoFile;
     const QByteArray name = Ansi::encode(FontName);
-    if (name.size() > 255 || FontHeight * 20 < -32768 || FontHeight * 20 > 32767 ||
-        !isByte(FontFormat))
+    const qint64 height = qint64(FontHeight) * 20;
+    if (name.size() > 255 || height < -32768 || height > 32767 || !isByte(FontFormat))
         return ErrOutOfRange;
     QByteArray d;
-    put16(d, quint16(qint16(FontHeight * 20)));
+    put16(d, quint16(qint16(height)));
     d += char(FontFormat);
     d += char(0);
     d += char(name.size());

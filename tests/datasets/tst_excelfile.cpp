@@ -165,6 +165,9 @@ private slots:
         QTest::newRow("text in an integer cell") << 11 << 13;
         QTest::newRow("value type 5 writes nothing") << 12 << 0;
         QTest::newRow("header of 256 characters") << 13 << 6;
+        // 2^24 * 256 and 214748365 * 20 wrap a 32-bit int round to 0 and 4
+        QTest::newRow("width that wraps round to 0") << 14 << 6;
+        QTest::newRow("font height that wraps round to 4") << 15 << 6;
     }
     void errorNumbers() {
         QFETCH(int, call);
@@ -215,6 +218,12 @@ private slots:
             break;
         case 13:
             got = xls.SetHeader(QString(256, QLatin1Char('h')));
+            break;
+        case 14:
+            got = xls.SetColumnWidth(1, 1, 1 << 24);
+            break;
+        case 15:
+            got = xls.SetFont(QStringLiteral("Arial"), 214748365, 0);
             break;
         }
         QCOMPARE(got, error);

@@ -269,6 +269,39 @@ private slots:
                  QStringList{QStringLiteral("old.xls")});
     }
 
+    // Rows end at 65536: 65,528 records fit below the header block; a larger data set is
+    // refused whole rather than cut short, and the old file stays.
+    void worksheetHoldsAtMost65528Records_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("65528 records fit") << 65528 << true;
+        QTest::newRow("65529 records are refused") << 65529 << false;
+    }
+    void worksheetHoldsAtMost65528Records() {
+        QFETCH(int, count);
+        QFETCH(bool, written);
+        QByteArray mvals;
+        mvals.reserve(qsizetype(count) * 10);
+        for (int k = 1; k <= count; ++k)
+            mvals += "\r\n" + QByteArray::number(k) + ";a";
+        mvals += OK;
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("big.xls"));
+        const QByteArray old = "the old worksheet";
+        put(p, old);
+        CExportExcel exporter(m_box);
+        QCOMPARE(exporter.SetMVals(mvals, QStringLiteral("Clavo 55 T"), {}, {}, Stamp, p), written);
+        if (!written) {
+            QCOMPARE(contents(p), old);
+            return;
+        }
+        const QList<Cell> cells = cellsOf(contents(p));
+        QCOMPARE(cells.size(), 5 + 7 + 2 * count);
+        QCOMPARE(cells.last().row, 65536);
+        QCOMPARE(cells.last().col, 2);
+        QCOMPARE(cells.last().text, QByteArray("a"));
+    }
+
     void unwritableTargetFails() {
         CExportExcel exporter(m_box);
         QVERIFY(!exporter.SetMVals(OK, QStringLiteral("K-5200"), {}, {}, Stamp,
