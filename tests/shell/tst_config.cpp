@@ -41,6 +41,20 @@ private Q_SLOTS:
         QVERIFY(box.shown.isEmpty());
     }
 
+    // Without a documents folder the new file holds the prefix alone, and that is no working
+    // directory: it must not be taken for an unreadable or missing file and rewritten.
+    void unknownDocumentsFolderGivesEmptyDirectory() {
+        FakeSpecialFolders folders;
+        folders.docs.clear();
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), QString());
+        QCOMPARE(readBytes(configPath(folders)), QByteArray("Dir = "));
+        QCOMPARE(config.WorkDir(), QString());
+        QCOMPARE(readBytes(configPath(folders)), QByteArray("Dir = "));
+        QVERIFY(box.shown.isEmpty());
+    }
+
     void appDataFolderIsCreatedWhenMissing() {
         FakeSpecialFolders folders;
         folders.app = folders.dir.filePath(QStringLiteral("not/yet/there"));
