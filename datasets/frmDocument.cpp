@@ -7,6 +7,7 @@
 #include "shell/Services.h"
 #include "shell/StringTable.h"
 #include "shell/frmWait.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/ToolbarIcons.h"
@@ -73,8 +74,7 @@ frmDocument::~frmDocument() {
 
 void frmDocument::BuildControls() {
     // The toolbar of the design has no buttons and takes no room.
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1 = NewControl<QToolBar>(this, "Toolbar1");
     Toolbar1->hide();
 
     picHead = makeLabel(this, "picHead");
@@ -89,8 +89,7 @@ void frmDocument::BuildControls() {
 }
 
 void frmDocument::BuildHeader() {
-    fraHeader = new QGroupBox(this);
-    fraHeader->setObjectName(QStringLiteral("fraHeader"));
+    fraHeader = NewControl<QGroupBox>(this, "fraHeader");
     // The labels keep their size in a narrow window: the frame cuts them at its edge instead of
     // squeezing them into each other.
     m_headerFields = new QWidget(fraHeader);
@@ -144,8 +143,7 @@ void frmDocument::BuildHeader() {
 }
 
 void frmDocument::BuildGrid() {
-    hfgMVals = new QTableView(this);
-    hfgMVals->setObjectName(QStringLiteral("hfgMVals"));
+    hfgMVals = NewControl<QTableView>(this, "hfgMVals");
     hfgMVals->setModel(&m_flow.model());
     // Shown only: no editing, no selection, no focus rectangle.
     hfgMVals->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -6,6 +6,7 @@
 #include "shell/ErrorBox.h"
 #include "shell/LogoRule.h"
 #include "shell/Version.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/ToolbarIcons.h"
@@ -67,9 +68,7 @@ frmAbout::frmAbout(QWidget* owner, IMessageBox& box, IBrowser& browser, const CI
     }
     lblInternetValue->installEventFilter(this);
 
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::toRect(3960, 3480, 1467, 345));
+    cmdOK = NewControl<QPushButton>(this, "cmdOK", 3960, 3480, 1467, 345);
     // Enter and Esc both close the box: OK is the default button, and Esc rejects.
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);

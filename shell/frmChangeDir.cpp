@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "shell/ErrorBox.h"
 #include "shell/StringTable.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/Twips.h"
@@ -74,28 +75,18 @@ frmChangeDir::frmChangeDir(QWidget* owner, IMessageBox& box, const QString& prog
     setModal(true);
     setFixedSize(Twips::toSize(4455, 3135));
 
-    drv = new QComboBox(this);
-    drv->setObjectName(QStringLiteral("drv"));
-    drv->setGeometry(Twips::toRect(120, 120, 4215, 315));
+    drv = NewControl<QComboBox>(this, "drv", 120, 120, 4215, 315);
 
-    dir = new QTreeWidget(this);
-    dir->setObjectName(QStringLiteral("dir"));
-    dir->setGeometry(Twips::toRect(120, 600, 4215, 1890));
+    dir = NewControl<QTreeWidget>(this, "dir", 120, 600, 4215, 1890);
     dir->setHeaderHidden(true);
     dir->setRootIsDecorated(false);
     dir->setIndentation(Twips::toPixelsX(180));
     dir->setSelectionMode(QAbstractItemView::SingleSelection);
     dir->setExpandsOnDoubleClick(false);
 
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::toRect(120, 2640, 1335, 375));
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::toRect(1560, 2640, 1335, 375));
-    cmdNewDir = new QPushButton(this);
-    cmdNewDir->setObjectName(QStringLiteral("cmdNewDir"));
-    cmdNewDir->setGeometry(Twips::toRect(3000, 2640, 1335, 375));
+    cmdOK = NewControl<QPushButton>(this, "cmdOK", 120, 2640, 1335, 375);
+    cmdCancel = NewControl<QPushButton>(this, "cmdCancel", 1560, 2640, 1335, 375);
+    cmdNewDir = NewControl<QPushButton>(this, "cmdNewDir", 3000, 2640, 1335, 375);
     for (QPushButton* b : {cmdOK, cmdCancel, cmdNewDir}) {
         b->setDefault(false);
         b->setAutoDefault(false);

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "shell/ErrorBox.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/Twips.h"
@@ -21,32 +22,20 @@ frmConfirm::frmConfirm(QWidget* owner, IMessageBox& box, const QString& programF
     setModal(true);
     setFixedSize(Twips::toSize(4005, 2385));
 
-    fraSelection = new QGroupBox(this);
-    fraSelection->setObjectName(QStringLiteral("fraSelection"));
-    fraSelection->setGeometry(Twips::toRect(240, 120, 3495, 1455));
+    fraSelection = NewControl<QGroupBox>(this, "fraSelection", 240, 120, 3495, 1455);
 
-    lblText = new QLabel(fraSelection);
-    lblText->setObjectName(QStringLiteral("lblText"));
-    lblText->setGeometry(Twips::toRect(240, 240, 3135, 495));
+    lblText = NewControl<QLabel>(fraSelection, "lblText", 240, 240, 3135, 495);
     lblText->setWordWrap(true);
     lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    optYes = new QRadioButton(fraSelection);
-    optYes->setObjectName(QStringLiteral("optYes"));
-    optYes->setGeometry(Twips::toRect(240, 720, 1935, 255));
+    optYes = NewControl<QRadioButton>(fraSelection, "optYes", 240, 720, 1935, 255);
 
     // As tall as "Yes": the design's 195 twips cut off the round indicator in Qt's styles.
-    optNo = new QRadioButton(fraSelection);
-    optNo->setObjectName(QStringLiteral("optNo"));
-    optNo->setGeometry(Twips::toRect(240, 1080, 2175, 255));
+    optNo = NewControl<QRadioButton>(fraSelection, "optNo", 240, 1080, 2175, 255);
 
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::toRect(480, 1800, 1335, 375));
+    cmdOK = NewControl<QPushButton>(this, "cmdOK", 480, 1800, 1335, 375);
 
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::toRect(2160, 1800, 1335, 375));
+    cmdCancel = NewControl<QPushButton>(this, "cmdCancel", 2160, 1800, 1335, 375);
 
     // Neither button is the default: Enter presses the button that has the focus.
     for (QPushButton* b : {cmdOK, cmdCancel}) {

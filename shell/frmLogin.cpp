@@ -2,6 +2,7 @@
 
 #include "shell/CLogin.h"
 #include "shell/ErrorBox.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 
@@ -21,28 +22,21 @@ frmLogin::frmLogin(CLogin& login, IMessageBox& box, const QString& programFolder
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);
 
-    lblUserName = new QLabel(this);
-    lblUserName->setObjectName(QStringLiteral("lblUserName"));
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    lblUserName = NewControl<QLabel>(this, "lblUserName");
+    txtUserName = NewControl<QLineEdit>(this, "txtUserName");
     lblUserName->setBuddy(txtUserName);
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    optSearchDevice = new QRadioButton(Frame1);
-    optSearchDevice->setObjectName(QStringLiteral("optSearchDevice"));
-    optWorkOffline = new QRadioButton(Frame1);
-    optWorkOffline->setObjectName(QStringLiteral("optWorkOffline"));
+    Frame1 = NewControl<QGroupBox>(this, "Frame1");
+    optSearchDevice = NewControl<QRadioButton>(Frame1, "optSearchDevice");
+    optWorkOffline = NewControl<QRadioButton>(Frame1, "optWorkOffline");
     auto* frameLayout = new QVBoxLayout(Frame1);
     frameLayout->addWidget(optSearchDevice);
     frameLayout->addWidget(optWorkOffline);
 
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = NewControl<QPushButton>(this, "cmdOK");
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = NewControl<QPushButton>(this, "cmdCancel");
     cmdCancel->setAutoDefault(false);
 
     auto* nameRow = new QHBoxLayout;

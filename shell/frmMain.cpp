@@ -12,6 +12,7 @@
 #include "shell/Services.h"
 #include "shell/StringTable.h"
 #include "shell/frmAbout.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/Twips.h"
@@ -191,8 +192,7 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::BuildToolbar() {
-    tbToolBar = new QToolBar(this);
-    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar = NewControl<QToolBar>(this, "tbToolBar");
     tbToolBar->setMovable(false);
     tbToolBar->setFloatable(false);
     // The toolbar is shown and hidden through View > Toolbar only, so the check mark stays true.

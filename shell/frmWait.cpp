@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "shell/ErrorBox.h"
+#include "shell/ui/Controls.h"
 #include "shell/ui/GraficsPicture.h"
 #include "shell/ui/LocalizeForm.h"
 #include "shell/ui/Twips.h"
@@ -18,19 +19,13 @@ frmWait::frmWait(QWidget* owner, IMessageBox& box, const QString& programFolder,
     setObjectName(QStringLiteral("frmWait"));
     setFixedSize(Twips::toSize(3030, 1665));
 
-    lblPleaseWait = new QLabel(this);
-    lblPleaseWait->setObjectName(QStringLiteral("lblPleaseWait"));
-    lblPleaseWait->setGeometry(Twips::toRect(360, 240, 2295, 255));
+    lblPleaseWait = NewControl<QLabel>(this, "lblPleaseWait", 360, 240, 2295, 255);
 
-    lblText = new QLabel(this);
-    lblText->setObjectName(QStringLiteral("lblText"));
-    lblText->setGeometry(Twips::toRect(360, 600, 2295, 495));
+    lblText = NewControl<QLabel>(this, "lblText", 360, 600, 2295, 495);
     lblText->setWordWrap(true);
     lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::toRect(840, 1080, 1335, 375));
+    cmdCancel = NewControl<QPushButton>(this, "cmdCancel", 840, 1080, 1335, 375);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
     Load();
