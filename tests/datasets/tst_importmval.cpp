@@ -12,13 +12,9 @@ const QByteArray OK = QByteArrayLiteral("\r\n!\r\n>");
 const QByteArray ERR = QByteArrayLiteral("\r\n?\r\n>");
 } // namespace
 
-class TestImportMVal : public QObject {
+class TestImportMVal : public QObject, private LinkRig {
     Q_OBJECT
 
-    FakeSerialPort* port = nullptr;
-    FakeClock* clock = nullptr;
-    FakeMessageBox* box = nullptr;
-    SerialLink* link = nullptr;
     CCommunication* comm = nullptr;
     CImportMVal* import = nullptr;
     // The answer time in force when each command was written.
@@ -37,10 +33,7 @@ class TestImportMVal : public QObject {
 private slots:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
     void init() {
-        port = new FakeSerialPort;
-        clock = new FakeClock;
-        box = new FakeMessageBox;
-        link = new SerialLink(*port, *clock, *box);
+        createLink();
         port->openResults.insert(3, SerialError::none());
         comm = new CCommunication(*link);
         port->responder = fakeMeter({{"U.400", OK}});
@@ -54,10 +47,7 @@ private slots:
     void cleanup() {
         delete import;
         delete comm;
-        delete link;
-        delete box;
-        delete clock;
-        delete port;
+        destroyLink();
     }
 
     void readOut_data() {

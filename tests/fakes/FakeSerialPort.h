@@ -4,6 +4,7 @@
 // after the link has read (one pass of the exchange per step), so a test decides exactly what each
 // pass of the exchange sees.
 #include "Fakes.h"
+#include "meter/SerialLink.h"
 #include "platform/SerialPort.h"
 
 #include <QList>
@@ -78,3 +79,31 @@ fakeMeter(const QMap<QByteArray, QByteArray>& answers, FakeClock* clock = nullpt
         return FakeSerialPort::Script();
     };
 }
+
+// The serial link on an in-memory port, a fake clock and a recording message box, made anew for
+// each test function: a test class derives from it, calls createLink() in init() and
+// destroyLink() in cleanup(), after releasing whatever it built on the link.
+class LinkRig {
+protected:
+    void createLink() {
+        port = new FakeSerialPort;
+        clock = new FakeClock;
+        box = new FakeMessageBox;
+        link = new SerialLink(*port, *clock, *box);
+    }
+    void destroyLink() {
+        delete link;
+        delete box;
+        delete clock;
+        delete port;
+        link = nullptr;
+        box = nullptr;
+        clock = nullptr;
+        port = nullptr;
+    }
+
+    FakeSerialPort* port = nullptr;
+    FakeClock* clock = nullptr;
+    FakeMessageBox* box = nullptr;
+    SerialLink* link = nullptr;
+};

@@ -12,13 +12,9 @@ const QByteArray ERR = QByteArrayLiteral("\r\n?\r\n>");
 const QStringList Rates{"19200", "9600", "4800", "2400", "1200"};
 } // namespace
 
-class TestCCommunication : public QObject {
+class TestCCommunication : public QObject, private LinkRig {
     Q_OBJECT
 
-    FakeSerialPort* port = nullptr;
-    FakeClock* clock = nullptr;
-    FakeMessageBox* box = nullptr;
-    SerialLink* link = nullptr;
     QStringList tries; // "COM 3|2400 Baud"
 
     CCommunication::StatusSink sink() {
@@ -46,18 +42,10 @@ class TestCCommunication : public QObject {
 private slots:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
     void init() {
-        port = new FakeSerialPort;
-        clock = new FakeClock;
-        box = new FakeMessageBox;
-        link = new SerialLink(*port, *clock, *box);
+        createLink();
         tries.clear();
     }
-    void cleanup() {
-        delete link;
-        delete box;
-        delete clock;
-        delete port;
-    }
+    void cleanup() { destroyLink(); }
 
     void probe() {
         port->openResults = {{1, SerialError::none()},

@@ -17,13 +17,9 @@ using Answers = QMap<QByteArray, QByteArray>;
 } // namespace
 Q_DECLARE_METATYPE(Answers)
 
-class TestCDevice : public QObject {
+class TestCDevice : public QObject, private LinkRig {
     Q_OBJECT
 
-    FakeSerialPort* port = nullptr;
-    FakeClock* clock = nullptr;
-    FakeMessageBox* box = nullptr;
-    SerialLink* link = nullptr;
     CCommunication* comm = nullptr;
     CDevice* device = nullptr;
 
@@ -46,10 +42,7 @@ class TestCDevice : public QObject {
 private slots:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
     void init() {
-        port = new FakeSerialPort;
-        clock = new FakeClock;
-        box = new FakeMessageBox;
-        link = new SerialLink(*port, *clock, *box);
+        createLink();
         port->openResults.insert(2, SerialError::none());
         comm = new CCommunication(*link);
         device = new CDevice(*link, *comm, *box);
@@ -57,10 +50,7 @@ private slots:
     void cleanup() {
         delete device;
         delete comm;
-        delete link;
-        delete box;
-        delete clock;
-        delete port;
+        destroyLink();
     }
 
     void parseFirmware_data() {

@@ -30,13 +30,8 @@ double cpuSeconds() {
 Q_DECLARE_METATYPE(Arrivals)
 Q_DECLARE_METATYPE(SerialError)
 
-class TestSerialLink : public QObject {
+class TestSerialLink : public QObject, private LinkRig {
     Q_OBJECT
-
-    FakeSerialPort* port = nullptr;
-    FakeClock* clock = nullptr;
-    FakeMessageBox* box = nullptr;
-    SerialLink* link = nullptr;
 
     FakeSerialPort::Script scriptFrom(const Arrivals& arrivals, qint64 start) {
         FakeSerialPort::Script script;
@@ -49,18 +44,10 @@ class TestSerialLink : public QObject {
 private slots:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
     void init() {
-        port = new FakeSerialPort;
-        clock = new FakeClock;
-        box = new FakeMessageBox;
-        link = new SerialLink(*port, *clock, *box);
+        createLink();
         port->openResults.insert(1, SerialError::none());
     }
-    void cleanup() {
-        delete link;
-        delete box;
-        delete clock;
-        delete port;
-    }
+    void cleanup() { destroyLink(); }
 
     void answerTime_data() {
         QTest::addColumn<int>("answerTime");
