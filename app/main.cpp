@@ -1,3 +1,5 @@
-#include "shell/ui/basMain.h"
+#include "shell/basMain.h"
 
-int main(int argc, char* argv[]) { return KolvarMain(argc, argv, QStringLiteral(KOLVAR_EDITION)); }
+int main(int argc, char* argv[]) {
+    return KolvarMain(argc, argv, QStringLiteral(KOLVAR_EDITION));
+}

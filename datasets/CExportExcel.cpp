@@ -1,11 +1,11 @@
 #include "datasets/CExportExcel.h"
 
+#include "base/ErrorBox.h"
+#include "base/LocaleText.h"
+#include "base/StringTable.h"
 #include "datasets/CExcelFile.h"
 #include "datasets/FieldNumbers.h"
-#include "datasets/LocaleText.h"
 #include "datasets/RecordWalk.h"
-#include "shell/ErrorBox.h"
-#include "shell/StringTable.h"
 
 #include <exception>
 

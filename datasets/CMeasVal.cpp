@@ -1,9 +1,9 @@
 #include "datasets/CMeasVal.h"
 
+#include "base/CCSVFile.h"
+#include "base/ErrorBox.h"
 #include "datasets/FieldNumbers.h"
 #include "platform/Ansi.h"
-#include "shell/CCSVFile.h"
-#include "shell/ErrorBox.h"
 
 #include <QFileInfo>
 #include <exception>

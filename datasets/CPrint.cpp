@@ -1,14 +1,14 @@
 #include "datasets/CPrint.h"
 
+#include "base/ErrorBox.h"
+#include "base/LocaleText.h"
+#include "base/StringTable.h"
 #include "datasets/CalProtocolSource.h"
 #include "datasets/FieldNumbers.h"
-#include "datasets/LocaleText.h"
 #include "datasets/RecordWalk.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
-#include "shell/ErrorBox.h"
-#include "shell/StringTable.h"
 
 #include <cmath>
 #include <exception>

@@ -1,11 +1,11 @@
 #include "datasets/DocumentFlow.h"
 
-#include "datasets/LocaleText.h"
+#include "base/ErrorBox.h"
+#include "base/LocaleText.h"
+#include "base/StringTable.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
-#include "shell/ErrorBox.h"
-#include "shell/StringTable.h"
 
 #include <QFileInfo>
 #include <exception>

@@ -1,22 +1,17 @@
 #include "datasets/DocumentServices.h"
 
+#include "base/CLogin.h"
 #include "datasets/CExportExcel.h"
 #include "datasets/CImportMVal.h"
 #include "datasets/CMeasVal.h"
 #include "datasets/CPrint.h"
 #include "meter/CDevice.h"
-#include "shell/CLogin.h"
-#include "shell/Services.h"
 
 DocumentServices::DocumentServices(CImportMVal& importMVal, CMeasVal& measVal,
                                    CExportExcel& exportExcel, CPrint& print, const CDevice& device,
                                    const CLogin& login)
     : m_importMVal(importMVal), m_measVal(measVal), m_exportExcel(exportExcel), m_print(print),
       m_device(device), m_login(login) {}
-
-DocumentServices::DocumentServices(Services& s)
-    : DocumentServices(s.importMVal(), s.measVal(), s.exportExcel(), s.print(), s.device(),
-                       s.login()) {}
 
 QString DocumentServices::deviceName() const {
     return m_device.DeviceName();

@@ -40,7 +40,6 @@ class CImportMVal;
 class CLogin;
 class CMeasVal;
 class CPrint;
-class Services;
 
 // The program's own services: the global objects of the read-out, the measured-value file, the
 // export, the printer, the meter and the login.
@@ -48,8 +47,6 @@ class DocumentServices : public IDocumentServices {
 public:
     DocumentServices(CImportMVal& importMVal, CMeasVal& measVal, CExportExcel& exportExcel,
                      CPrint& print, const CDevice& device, const CLogin& login);
-    // The installed set's objects; they must exist (between CreateObjects and ReleaseObjects).
-    explicit DocumentServices(Services& services);
 
     QString deviceName() const override;
     QString serialNumber() const override;

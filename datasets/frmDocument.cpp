@@ -1,17 +1,16 @@
 #include "datasets/frmDocument.h"
 
+#include "base/ErrorBox.h"
+#include "base/LogoRule.h"
+#include "base/StringTable.h"
+#include "base/ui/Controls.h"
+#include "base/ui/GraficsPicture.h"
+#include "base/ui/LocalizeForm.h"
+#include "base/ui/MainHost.h"
+#include "base/ui/ToolbarIcons.h"
+#include "base/ui/Twips.h"
+#include "base/ui/frmWait.h"
 #include "meter/SerialLink.h"
-#include "shell/ErrorBox.h"
-#include "shell/LogoRule.h"
-#include "shell/MainHost.h"
-#include "shell/Services.h"
-#include "shell/StringTable.h"
-#include "shell/frmWait.h"
-#include "shell/ui/Controls.h"
-#include "shell/ui/GraficsPicture.h"
-#include "shell/ui/LocalizeForm.h"
-#include "shell/ui/ToolbarIcons.h"
-#include "shell/ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -56,9 +55,11 @@ MsgButton frmDocument::AnswerWatch::show(const MessageRequest& request) {
     return answer;
 }
 
-frmDocument::frmDocument(MainHost& host, QWidget* parent)
-    : QWidget(parent), m_host(host), m_box(services().messageBox()), m_svc(services()),
-      m_flow(*this, m_svc, m_box, services().fileDialogs(), services().clock()) {
+frmDocument::frmDocument(MainHost& host, const WindowServices& services,
+                         std::unique_ptr<IDocumentServices> documentServices, QWidget* parent)
+    : QWidget(parent), m_host(host), m_services(services), m_box(services.messageBox),
+      m_svc(std::move(documentServices)),
+      m_flow(*this, *m_svc, m_box, services.fileDialogs, services.clock) {
     setObjectName(QStringLiteral("frmDocument"));
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
@@ -319,11 +320,11 @@ void frmDocument::Load() {
 }
 
 bool frmDocument::LoadPictures() {
-    Services& s = services();
+    const WindowServices& s = m_services;
     QString error;
-    const QIcon icon = LoadGraficsIcon(s.programFolder(), QStringLiteral("Main.ico"), &error);
+    const QIcon icon = LoadGraficsIcon(s.programFolder, QStringLiteral("Main.ico"), &error);
     if (icon.isNull()) {
-        ShowErrorBox(s.messageBox(), error);
+        ShowErrorBox(s.messageBox, error);
         return false;
     }
     setWindowIcon(icon);
@@ -332,12 +333,12 @@ bool frmDocument::LoadPictures() {
     picHead->setPixmap(m_banner);
     picHead->resize(m_banner.size());
 
-    const QString logo = LogoPath(s.ini(), s.programFolder());
+    const QString logo = LogoPath(s.ini, s.programFolder);
     if (!logo.isEmpty()) {
         QImageReader reader(logo);
         const QImage picture = reader.read();
         if (picture.isNull()) {
-            ShowErrorBox(s.messageBox(),
+            ShowErrorBox(s.messageBox,
                          QStringLiteral("Invalid picture: %1 (%2)")
                              .arg(QDir::toNativeSeparators(logo), reader.errorString()));
             return false;
@@ -481,9 +482,8 @@ void frmDocument::setMousePointer(int code) {
 }
 
 bool frmDocument::showWait(int textId) {
-    Services& s = services();
-    auto* wait = new frmWait(m_host.MainWidget(), s.messageBox(), s.programFolder(),
-                             [&s] { s.StopMeterOperations(); });
+    auto* wait = new frmWait(m_host.MainWidget(), m_services.messageBox, m_services.programFolder,
+                             m_services.stopMeterOperations);
     wait->setAttribute(Qt::WA_DeleteOnClose);
     m_wait = wait;
     wait->show();
@@ -496,7 +496,7 @@ void frmDocument::closeWait() {
 }
 
 bool frmDocument::isLinkBusy() const {
-    return services().link().isBusy();
+    return m_services.linkBusy();
 }
 
 void frmDocument::setCaption(const QString& caption) {

@@ -24,6 +24,7 @@
 //     descendants of this window with those object names (the main window sets their state);
 //   - HelpContextID() for F1.
 // It reaches the main window only through MainHost.
+#include "base/WindowServices.h"
 #include "datasets/DocumentFlow.h"
 #include "datasets/DocumentServices.h"
 #include "datasets/MValsRecord.h"
@@ -32,6 +33,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class MainHost;
 class QGroupBox;
@@ -47,7 +49,10 @@ class frmDocument : public QWidget, private IDocumentHost {
 public:
     static constexpr int HelpContext = 10000;
 
-    explicit frmDocument(MainHost& host, QWidget* parent = nullptr);
+    // The shell hands in what the window uses: the program's services and the wiring of its
+    // commands to the read-out, the files, the export and the printer.
+    frmDocument(MainHost& host, const WindowServices& services,
+                std::unique_ptr<IDocumentServices> documentServices, QWidget* parent = nullptr);
     ~frmDocument() override;
 
     void Load();
@@ -120,8 +125,9 @@ private:
     void CloseFrame();
 
     MainHost& m_host;
+    WindowServices m_services;
     AnswerWatch m_box;
-    DocumentServices m_svc;
+    std::unique_ptr<IDocumentServices> m_svc;
     DocumentFlow m_flow;
     QPointer<frmWait> m_wait;
     bool m_closeMayBeRetried = false;

@@ -1,9 +1,9 @@
 #include "meter/CDevice.h"
 
+#include "base/ErrorBox.h"
 #include "meter/CCommunication.h"
 #include "meter/SerialLink.h"
 #include "platform/Ansi.h"
-#include "shell/ErrorBox.h"
 
 #include <cmath>
 
@@ -129,8 +129,7 @@ int CDevice::QueryMeterIdentity() {
         return FirmwareTooOld;
     }
     bool overflow = false;
-    const std::optional<int> firmware =
-        ParseFirmwareVersion(Ansi::decode(firmwareText), &overflow);
+    const std::optional<int> firmware = ParseFirmwareVersion(Ansi::decode(firmwareText), &overflow);
     if (!firmware) {
         if (overflow)
             ShowErrorBox(m_box, QStringLiteral("Overflow"));

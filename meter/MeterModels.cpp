@@ -1,6 +1,6 @@
 #include "meter/MeterModels.h"
 
-#include "shell/StringTable.h"
+#include "base/StringTable.h"
 
 const QList<MeterModel>& MeterModels::all() {
     static const QList<MeterModel> table = {
@@ -76,7 +76,8 @@ TableConfig MeterModels::tableConfig(bool turbidimeter) {
     TableConfig cfg;
     auto fill = [&cfg](const Column* cols, int n) {
         for (int i = 0; i < n; ++i) {
-            cfg.headers << (cols[i].id ? LoadResString(cols[i].id) : QString::fromLatin1(cols[i].fixed));
+            cfg.headers << (cols[i].id ? LoadResString(cols[i].id)
+                                       : QString::fromLatin1(cols[i].fixed));
             cfg.widths << cols[i].width;
             cfg.types << cols[i].type;
         }

@@ -1,9 +1,9 @@
 #include "meter/SerialLink.h"
 
+#include "base/ErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/SerialPort.h"
-#include "shell/ErrorBox.h"
 
 #include <QEventLoop>
 #include <QLocale>

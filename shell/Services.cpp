@@ -1,13 +1,13 @@
 #include "shell/Services.h"
 
+#include "base/CConfig.h"
+#include "base/CIni.h"
+#include "base/CLogin.h"
 #include "datasets/CImportMVal.h"
 #include "meter/CCommunication.h"
 #include "meter/CDevice.h"
 #include "meter/SerialLink.h"
 #include "platform/SpecialFolders.h"
-#include "shell/CConfig.h"
-#include "shell/CIni.h"
-#include "shell/CLogin.h"
 
 #include "datasets/CExportExcel.h"
 #include "datasets/CMeasVal.h"
@@ -103,6 +103,16 @@ void Services::ReleaseObjects() {
     release(m_communication, "CCommunication");
     release(m_measVal, "CMeasVal");
     release(m_link, "SerialLink");
+}
+
+WindowServices Services::windowServices() {
+    return WindowServices{messageBox(),
+                          fileDialogs(),
+                          clock(),
+                          ini(),
+                          programFolder(),
+                          [this] { StopMeterOperations(); },
+                          [this] { return link().isBusy(); }};
 }
 
 void Services::StopMeterOperations() {

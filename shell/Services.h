@@ -4,6 +4,7 @@
 // releases them when it unloads, in reverse order. Windows reach the set through services(); logic
 // classes get what they use through their constructors. A test installs its own set, built on
 // fakes, with ServicesScope.
+#include "base/WindowServices.h"
 #include "meter/CCommunication.h"
 
 #include <QStringList>
@@ -80,6 +81,8 @@ public:
     // The cancel of every running meter operation (the wait window's unload): stops the serial
     // exchange, the meter search and the program update.
     void StopMeterOperations();
+    // What the windows of the subsystems are handed when they are made.
+    WindowServices windowServices();
 
     // "+CDevice" for each creation and "-CDevice" for each release, in order.
     const QStringList& Log() const { return m_log; }

@@ -1,16 +1,16 @@
 #include "shell/frmAbout.h"
 
+#include "base/CIni.h"
+#include "base/ErrorBox.h"
+#include "base/LogoRule.h"
+#include "base/Version.h"
+#include "base/ui/Controls.h"
+#include "base/ui/GraficsPicture.h"
+#include "base/ui/LocalizeForm.h"
+#include "base/ui/ToolbarIcons.h"
+#include "base/ui/Twips.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
-#include "shell/CIni.h"
-#include "shell/ErrorBox.h"
-#include "shell/LogoRule.h"
-#include "shell/Version.h"
-#include "shell/ui/Controls.h"
-#include "shell/ui/GraficsPicture.h"
-#include "shell/ui/LocalizeForm.h"
-#include "shell/ui/ToolbarIcons.h"
-#include "shell/ui/Twips.h"
 
 #include <QDir>
 #include <QEvent>

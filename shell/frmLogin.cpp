@@ -1,10 +1,10 @@
 #include "shell/frmLogin.h"
 
-#include "shell/CLogin.h"
-#include "shell/ErrorBox.h"
-#include "shell/ui/Controls.h"
-#include "shell/ui/GraficsPicture.h"
-#include "shell/ui/LocalizeForm.h"
+#include "base/CLogin.h"
+#include "base/ErrorBox.h"
+#include "base/ui/Controls.h"
+#include "base/ui/GraficsPicture.h"
+#include "base/ui/LocalizeForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,17 @@
 #include "shell/frmMain.h"
 
-#include "datasets/LocaleText.h"
+#include "base/ErrorBox.h"
+#include "base/LocaleText.h"
+#include "base/StringTable.h"
+#include "base/ui/Controls.h"
+#include "base/ui/GraficsPicture.h"
+#include "base/ui/LocalizeForm.h"
+#include "base/ui/Twips.h"
+#include "datasets/CExportExcel.h"
+#include "datasets/CImportMVal.h"
+#include "datasets/CMeasVal.h"
+#include "datasets/CPrint.h"
+#include "datasets/DocumentServices.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
 #include "meter/SerialLink.h"
@@ -8,15 +19,9 @@
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/SettingsStore.h"
-#include "shell/ErrorBox.h"
 #include "shell/Services.h"
-#include "shell/StringTable.h"
+#include "shell/basMain.h"
 #include "shell/frmAbout.h"
-#include "shell/ui/Controls.h"
-#include "shell/ui/GraficsPicture.h"
-#include "shell/ui/LocalizeForm.h"
-#include "shell/ui/Twips.h"
-#include "shell/ui/basMain.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -588,7 +593,11 @@ void frmMain::NewDocumentWindow(const QString& path) {
     // A window the user chose to keep stays the only one.
     if (!CloseAllDocuments())
         return;
-    auto* doc = new frmDocument(*this);
+    Services& s = services();
+    auto* doc = new frmDocument(*this, s.windowServices(),
+                                std::make_unique<DocumentServices>(s.importMVal(), s.measVal(),
+                                                                   s.exportExcel(), s.print(),
+                                                                   s.device(), s.login()));
     // Counted from before its load on: the load computes the menu state with itself included.
     m_docs.append(doc);
     connect(doc, &QObject::destroyed, this, &frmMain::DocumentDestroyed);

@@ -2,7 +2,7 @@
 // The multiple-document main window: menus, toolbar, seven-panel status bar, the frame of the
 // data-set window, and the members the other windows call (MainHost). Its load creates the global
 // service objects; its unload stores its placement and releases them.
-#include "shell/MainHost.h"
+#include "base/ui/MainHost.h"
 #include "shell/UpdateMenuAndToolbar.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
+#include "base/StringTable.h"
 #include "datasets/DataSetTableModel.h"
 #include "meter/MeterModels.h"
-#include "shell/StringTable.h"
 
 #include "Fakes.h"
 

@@ -1,8 +1,8 @@
+#include "base/LocaleText.h"
+#include "base/StringTable.h"
 #include "datasets/CMeasVal.h"
 #include "datasets/DocumentFlow.h"
-#include "datasets/LocaleText.h"
 #include "meter/MeterModels.h"
-#include "shell/StringTable.h"
 
 #include "Fakes.h"
 

@@ -2,14 +2,14 @@
 // header and the grid after an open or an import, the commands of its menus, the close question
 // through the frame's close box, the printout, its layout by size, and the main window's commands
 // that must wait for it.
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include "FakePrinter.h"
-#include "datasets/LocaleText.h"
+#include "base/CLogin.h"
+#include "base/LocaleText.h"
+#include "base/ui/Twips.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
-#include "shell/CLogin.h"
-#include "shell/ui/Twips.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,14 +1,14 @@
 // A data set's whole road: the simulated meter on a pseudo-terminal pinned to COM1, the search,
 // the read-out through the real serial port into the data-set window, the save, the file opened
 // again in a new window, the worksheet export and the printout into a PDF file.
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
-#include "datasets/LocaleText.h"
+#include "base/CLogin.h"
+#include "base/LocaleText.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
 #include "platform/Ansi.h"
 #include "platform/qt/QtPrinter.h"
-#include "shell/CLogin.h"
 #include "tools/metersim/MeterSim.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Fakes.h"
 
-#include "shell/StringTable.h"
+#include "base/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +15,13 @@ MsgButton FakeMessageBox::show(const MessageRequest& request) {
         return request.defaultButton;
     switch (request.buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgButton::Ok;
+    case MsgButtons::OkCancel:
+        return MsgButton::Ok;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgButton::Yes;
-    case MsgButtons::RetryCancel: return MsgButton::Retry;
+    case MsgButtons::YesNoCancel:
+        return MsgButton::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgButton::Retry;
     }
     return MsgButton::Ok;
 }

@@ -2,10 +2,10 @@
 // layouts.
 #include "FakeSerialPort.h"
 #include "Fakes.h"
+#include "base/StringTable.h"
 #include "meter/CCommunication.h"
 #include "meter/CDevice.h"
 #include "meter/MeterModels.h"
-#include "shell/StringTable.h"
 #include "meter/SerialLink.h"
 
 #include <QTest>
@@ -37,12 +37,12 @@ class TestMeterModels : public QObject {
         auto d = std::make_unique<Identified>(port, clock, box);
         if (model.isEmpty())
             return d;
-        port.responder = fakeMeter({{"U.400", OK},
-                                    {"U.597", value("2.10")},
-                                    {"U.595", value(model.toLatin1())},
-                                    {"U.596", value("4711")},
-                                    {"U.592", value(option ? "x" + CDevice::CalLineOptionCode2()
-                                                           : QByteArray("none"))}});
+        port.responder = fakeMeter(
+            {{"U.400", OK},
+             {"U.597", value("2.10")},
+             {"U.595", value(model.toLatin1())},
+             {"U.596", value("4711")},
+             {"U.592", value(option ? "x" + CDevice::CalLineOptionCode2() : QByteArray("none"))}});
         QString name, serial;
         if (d->device.Recognise(name, serial) != 0)
             qFatal("fixture meter not recognised");
@@ -72,15 +72,17 @@ private slots:
             << "K-5200 Pro" << false << false << true << true << false << 180;
         QTest::newRow("K-5200 Turb")
             << "K-5200 Turb" << false << false << false << true << true << 180;
-        QTest::newRow("DEVICENAME") << "DEVICENAME" << false << false << true << true << true << 180;
+        QTest::newRow("DEVICENAME")
+            << "DEVICENAME" << false << false << true << true << true << 180;
         QTest::newRow("Clavo 55 IR")
             << "Clavo 55 IR" << true << false << true << false << true << 160;
-        QTest::newRow("Clavo 55 T") << "Clavo 55 T" << true << false << true << false << true << 160;
+        QTest::newRow("Clavo 55 T")
+            << "Clavo 55 T" << true << false << true << false << true << 160;
         // Exact comparison: case and blanks make another, unknown name.
-        QTest::newRow("case differs") << "clavo 55 T" << false << false << true << false << false
-                                      << -1;
-        QTest::newRow("trailing blank") << "K-5200 " << false << false << true << false << false
-                                        << -1;
+        QTest::newRow("case differs")
+            << "clavo 55 T" << false << false << true << false << false << -1;
+        QTest::newRow("trailing blank")
+            << "K-5200 " << false << false << true << false << false << -1;
         QTest::newRow("Turb in other case")
             << "Quantorix turb" << false << false << true << false << false << -1;
     }
@@ -99,8 +101,8 @@ private slots:
         QCOMPARE(MeterModels::calLineByModel(name), calLine);
 
         // A predicate given a name ignores the online meter.
-        for (const QString& online : {QString(), QStringLiteral("Quantorix"),
-                                      QStringLiteral("Clavo 55 T")}) {
+        for (const QString& online :
+             {QString(), QStringLiteral("Quantorix"), QStringLiteral("Clavo 55 T")}) {
             auto d = identify(online, false);
             QCOMPARE(d->device.IsClavo55(name), clavo);
             QCOMPARE(d->device.HasReducedUserMethods(name), reduced);
@@ -160,23 +162,25 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         const QList<int> turbWidths{500, 800, 800, 500, 800, 1000, 800};
         const QList<int> turbTypes{0, 2, 2, 0, 1, 2, 2};
-        const QList<int> photoWidths{500, 800, 800, 500, 800, 1000, 1000,
+        const QList<int> photoWidths{500, 800, 800,  500, 800, 1000, 1000,
                                      800, 800, 1000, 800, 800, 1000, 800};
         const QList<int> photoTypes{0, 2, 2, 0, 0, 2, 2, 2, 1, 2, 2, 1, 2, 2};
         QTest::newRow("turbidimeter")
-            << "eng" << "Clavo 55 IR"
-            << QStringList{"No.", "Date", "Time", "ID", "Value", "Unit", "Status"} << turbWidths
-            << turbTypes;
+            << "eng"
+            << "Clavo 55 IR" << QStringList{"No.", "Date", "Time", "ID", "Value", "Unit", "Status"}
+            << turbWidths << turbTypes;
         QTest::newRow("photometer")
-            << "eng" << "K-5200"
-            << QStringList{"No.",     "Date",   "Time",     "ID",      "PROG",
-                           "Cit.",    "AR/BV/Cal", "Dil.", "Value 1", "Unit 1",
-                           "Status 1", "Value 2", "Unit 2", "Status 2"}
+            << "eng"
+            << "K-5200" << QStringList{"No.",      "Date",      "Time",   "ID",      "PROG",
+                                       "Cit.",     "AR/BV/Cal", "Dil.",   "Value 1", "Unit 1",
+                                       "Status 1", "Value 2",   "Unit 2", "Status 2"}
             << photoWidths << photoTypes;
         QTest::newRow("unknown name is a photometer")
-            << "eng" << "clavo 55 ir" << QStringList() << photoWidths << photoTypes;
+            << "eng"
+            << "clavo 55 ir" << QStringList() << photoWidths << photoTypes;
         QTest::newRow("German headers from the table, ID and PROG fixed")
-            << "ger" << "Quantorix" << QStringList() << photoWidths << photoTypes;
+            << "ger"
+            << "Quantorix" << QStringList() << photoWidths << photoTypes;
     }
     void layouts() {
         QFETCH(QString, edition);

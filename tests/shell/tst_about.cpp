@@ -1,7 +1,7 @@
 #include "Fakes.h"
 #include "GraficsFixture.h"
-#include "shell/CIni.h"
-#include "shell/Version.h"
+#include "base/CIni.h"
+#include "base/Version.h"
 #include "shell/frmAbout.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Fakes.h"
 #include "ShellFixture.h"
 
-#include "shell/CLogin.h"
+#include "base/CLogin.h"
 #include "shell/frmLogin.h"
 
 #include <QGroupBox>

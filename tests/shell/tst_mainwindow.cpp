@@ -1,11 +1,11 @@
 #include "ShellFixture.h"
 
-#include "datasets/LocaleText.h"
+#include "base/CLogin.h"
+#include "base/LocaleText.h"
+#include "base/ui/Twips.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
 #include "meter/SerialLink.h"
-#include "shell/CLogin.h"
-#include "shell/ui/Twips.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
+#include "base/CLogin.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
 #include "meter/SerialLink.h"
-#include "shell/CLogin.h"
-#include "shell/ui/basMain.h"
+#include "shell/basMain.h"
 #include "tools/metersim/MeterSim.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 // Times the data-set paths on 100,000 photometer records: save, open, the record walk and the
 // worksheet export (which holds at most 65,528 records: the rest of 100,000 is refused). Prints one
 // line per step; exits non-zero when a step fails (not when it is slow).
+#include "base/StringTable.h"
 #include "datasets/CExportExcel.h"
 #include "datasets/CMeasVal.h"
 #include "datasets/RecordWalk.h"
 #include "platform/MessageBox.h"
-#include "shell/StringTable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

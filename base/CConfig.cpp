@@ -1,0 +1,116 @@
+#include "base/CConfig.h"
+
+#include "base/ErrorBox.h"
+#include "platform/Ansi.h"
+#include "platform/SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString kPrefix = QStringLiteral("Dir = ");
+constexpr qsizetype kPrefixLength = 6; // dropped whatever the six characters are
+} // namespace
+
+QString CConfig::configFilePath() const {
+    const QString folder = m_folders.appData();
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("KolvarConfig.ini"));
+}
+
+QString CConfig::WorkDir() const {
+    const QString path = configFilePath();
+    if (path.isEmpty()) {
+        ShowErrorBox(m_box, QStringLiteral("The application-data folder cannot be found."));
+        return QString();
+    }
+    const QString defaultText = kPrefix + m_folders.documents();
+    if (!QFileInfo::exists(path) && !WriteConfigFile(path, defaultText))
+        return QString();
+
+    std::optional<QString> text = ReadConfigFile(path);
+    if (!text)
+        return QString();
+    if (text->isEmpty()) {
+        // An empty file holds no setting at all (for instance a write that was cut short), so it
+        // is treated like a missing one rather than leaving the program without a directory.
+        if (!WriteConfigFile(path, defaultText))
+            return QString();
+        text = defaultText;
+    }
+    if (text->size() <= kPrefixLength)
+        return QString();
+    QString dir = text->mid(kPrefixLength);
+    // A line end typed after the path by someone editing the file is not part of the path.
+    for (qsizetype i = 0; i < dir.size(); ++i) {
+        if (dir[i] == u'\r' || dir[i] == u'\n') {
+            dir.truncate(i);
+            break;
+        }
+    }
+    return dir;
+}
+
+bool CConfig::setWorkDir(const QString& strWorkDir) {
+    const QString path = configFilePath();
+    if (path.isEmpty()) {
+        ShowErrorBox(m_box, QStringLiteral("The application-data folder cannot be found."));
+        return false;
+    }
+    if (!Ansi::canEncode(strWorkDir)) {
+        // The file holds Windows-1252 text; a path that does not fit would come back as a
+        // different, wrong folder.
+        ShowErrorBox(m_box, QStringLiteral("The path %1 cannot be stored: it holds characters "
+                                           "outside the Windows-1252 character set.")
+                                .arg(QDir::toNativeSeparators(strWorkDir)));
+        return false;
+    }
+    return WriteConfigFile(path, kPrefix + strWorkDir);
+}
+
+bool CConfig::WriteConfigFile(const QString& path, const QString& text) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The new file replaces the old one by a rename, so a read-only old file must not stop it;
+    // its permission is lifted only for the replacement and put back if that fails.
+    const QFileInfo old(path);
+    const bool lifted = old.exists() && !old.isWritable();
+    const QFileDevice::Permissions oldPermissions =
+        old.exists() ? old.permissions() : QFileDevice::Permissions();
+    if (lifted && !QFile::setPermissions(path, oldPermissions | QFileDevice::WriteOwner)) {
+        ShowErrorBox(m_box, QStringLiteral("Permission denied"));
+        return false;
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = Ansi::encode(text);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly))
+        why = file.errorString();
+    else if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size())
+        why = file.errorString(); // flushed here: Qt 6.4's commit() would hide a failed flush
+    else if (!file.commit())
+        why = file.errorString();
+    if (why.isEmpty())
+        return true;
+    file.cancelWriting();
+    if (lifted)
+        QFile::setPermissions(path, oldPermissions);
+    ShowErrorBox(m_box, why);
+    return false;
+}
+
+std::optional<QString> CConfig::ReadConfigFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowErrorBox(m_box, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ShowErrorBox(m_box, file.errorString());
+        return std::nullopt;
+    }
+    return Ansi::decode(bytes);
+}

@@ -1,0 +1,107 @@
+#include "shell/basMain.h"
+
+#include "base/CLogin.h"
+#include "base/ErrorBox.h"
+#include "base/StringTable.h"
+#include "base/ui/frmWait.h"
+#include "meter/CDevice.h"
+#include "meter/SerialLink.h"
+#include "shell/Services.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMain.h"
+
+#include <QPointer>
+
+namespace {
+QString offline() {
+    return LoadResString(1062);
+}
+} // namespace
+
+void MeterSearch(frmMain& main, bool menuForm) {
+    Services& s = services();
+    // One dialogue at a time: a search asked for while another meter dialogue waits is refused
+    // (its menu item and button are off then as well).
+    if (main.MeterBusy())
+        return;
+
+    if (menuForm)
+        main.SetStatusBarDevice(QString(), QString());
+    main.SetMousePointer(11);
+
+    auto* wait =
+        new frmWait(&main, s.messageBox(), s.programFolder(), [&s] { s.StopMeterOperations(); });
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmWait> waitWindow(wait);
+    wait->show();
+    const bool textSet = wait->SetText(LoadResString(1071));
+    if (menuForm && !textSet) {
+        if (waitWindow)
+            waitWindow->close();
+        main.SetMousePointer(0);
+        ShowErrorBox(s.messageBox(), LoadResString(1151));
+        return;
+    }
+
+    QString deviceName, serialNumber;
+    const int result = s.device().Recognise(deviceName, serialNumber);
+
+    // The wait window may be gone already: its Cancel unloaded it.
+    if (waitWindow)
+        waitWindow->close();
+    main.SetMousePointer(0);
+    main.SetStatusBarCOM(offline(), QString());
+
+    IMessageBox& box = s.messageBox();
+    if (result == CDevice::FirmwareTooOld) {
+        ShowErrorBox(box, LoadResString(1201) + QStringLiteral("\r\n") + LoadResString(1202));
+    } else if (result != CDevice::Recognised) {
+        ShowErrorBox(box, LoadResString(1060));
+    } else {
+        main.SetStatusBarCOM(QStringLiteral("COM ") + QString::number(s.communication().COMPort()),
+                             s.communication().Baudrate() + QStringLiteral(" Baud"));
+        const MsgButton answer =
+            ShowMessage(box, deviceName + QLatin1Char(' ') + LoadResString(1061),
+                        MsgIcon::Information, MsgButtons::OkCancel, 1054, MsgButton::Ok);
+        if (answer == MsgButton::Ok) {
+            main.SetStatusBarDevice(deviceName, serialNumber);
+        } else {
+            main.SetStatusBarCOM(offline(), QString());
+            s.device().setOnline(false);
+        }
+    }
+
+    if (menuForm) {
+        main.NewDocumentWindow(QString());
+        main.UpdateMenuAndToolbar(true);
+    }
+}
+
+void ChangeUser(frmMain& main) {
+    Services& s = services();
+    const auto input = s.messageBox().input(LoadResString(1176), LoadResString(1208), QString());
+    if (!input || input->isEmpty())
+        return;
+    // CLogin keeps ";" and line breaks out of the name and cuts it to its length.
+    s.login().setUserName(*input);
+    main.SetStatusBarUserName(s.login().UserName());
+}
+
+void Main(frmMain& main) {
+    Services& s = services();
+    main.SetStatusBarCOM(offline(), QString());
+
+    {
+        frmLogin login(s.login(), s.messageBox(), s.programFolder(), &main);
+        login.exec();
+    }
+    if (!s.login().Successful()) {
+        main.MenuFileExit();
+        return;
+    }
+    if (s.login().SearchDevice())
+        MeterSearch(main, false);
+    main.SetStatusBarUserName(s.login().UserName());
+    main.UpdateMenuAndToolbar(true);
+    main.CommandDone();
+}

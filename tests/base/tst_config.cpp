@@ -1,0 +1,272 @@
+#include "Fakes.h"
+#include "base/CConfig.h"
+#include "platform/Ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+class TestConfig : public QObject {
+    Q_OBJECT
+
+    static QByteArray readBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture");
+    }
+    static QString configPath(const FakeSpecialFolders& folders) {
+        return QDir(folders.app).filePath(QStringLiteral("KolvarConfig.ini"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { useEdition(QStringLiteral("eng")); }
+
+    void firstStartCreatesFileWithDocumentsFolder() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QCOMPARE(config.configFilePath(), configPath(folders));
+        QCOMPARE(config.WorkDir(), folders.docs);
+        QCOMPARE(readBytes(configPath(folders)), "Dir = " + folders.docs.toUtf8());
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    // Without a documents folder the new file holds the prefix alone, and that is no working
+    // directory: it must not be taken for an unreadable or missing file and rewritten.
+    void unknownDocumentsFolderGivesEmptyDirectory() {
+        FakeSpecialFolders folders;
+        folders.docs.clear();
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), QString());
+        QCOMPARE(readBytes(configPath(folders)), QByteArray("Dir = "));
+        QCOMPARE(config.WorkDir(), QString());
+        QCOMPARE(readBytes(configPath(folders)), QByteArray("Dir = "));
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    void appDataFolderIsCreatedWhenMissing() {
+        FakeSpecialFolders folders;
+        folders.app = folders.dir.filePath(QStringLiteral("not/yet/there"));
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), folders.docs);
+        QVERIFY(QFile::exists(configPath(folders)));
+    }
+
+    // What a stored file gives back; the first six characters go whatever they are.
+    void readsStoredFile_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("usual") << QByteArray("Dir = /home/lab/Kolvar") << "/home/lab/Kolvar";
+        QTest::newRow("exactly the prefix") << QByteArray("Dir = ") << "";
+        QTest::newRow("shorter than the prefix") << QByteArray("Dir") << "";
+        QTest::newRow("no prefix: six characters lost")
+            << QByteArray("/home/lab/Kolvar") << "lab/Kolvar";
+        QTest::newRow("other prefix, same length") << QByteArray("DIR=  /x") << "/x";
+        QTest::newRow("CR LF after the path") << QByteArray("Dir = /home/lab\r\n") << "/home/lab";
+        QTest::newRow("LF after the path") << QByteArray("Dir = /home/lab\n") << "/home/lab";
+        QTest::newRow("CR after the path") << QByteArray("Dir = /home/lab\r") << "/home/lab";
+        QTest::newRow("second line ignored") << QByteArray("Dir = /a\r\nDir = /b") << "/a";
+        QTest::newRow("prefix and line end only") << QByteArray("Dir = \r\n") << "";
+        QTest::newRow("trailing blank kept") << QByteArray("Dir = /x ") << "/x ";
+        QTest::newRow("Windows-1252") << QByteArray("Dir = /home/J\xFCrgen/\xC9tudes")
+                                      << QString::fromUtf8("/home/Jürgen/Études");
+    }
+    void readsStoredFile() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, expected);
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        writeBytes(configPath(folders), file);
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), expected);
+        QCOMPARE(readBytes(configPath(folders)), file); // reading never rewrites a stored file
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    // An empty file holds no setting (the old delete-then-write could leave one behind), so it
+    // is treated like a missing one: rewritten with the documents folder.
+    void emptyFileIsTreatedAsMissing() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        writeBytes(configPath(folders), QByteArray());
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), folders.docs);
+        QCOMPARE(readBytes(configPath(folders)), "Dir = " + folders.docs.toUtf8());
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    // A file that cannot be read may still hold the user's setting: it is reported and kept.
+    void unreadableFileReportsAndKeepsIt_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("no read permission") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+    void unreadableFileReportsAndKeepsIt() {
+        QFETCH(bool, folder);
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        const QString path = configPath(folders);
+        if (folder) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            writeBytes(path, "Dir = /secret");
+            QFile::setPermissions(path, QFileDevice::Permissions());
+            if (QFile probe(path); probe.open(QIODevice::ReadOnly)) {
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                QSKIP("running with rights that read any file");
+            }
+        }
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), QString());
+        QCOMPARE(box.shown.size(), 1);
+        QCOMPARE(box.shown.first().icon, MsgIcon::Critical);
+        QCOMPARE(box.shown.first().title, QStringLiteral("Error"));
+        if (folder) {
+            QVERIFY(QFileInfo(path).isDir());
+        } else {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(readBytes(path), QByteArray("Dir = /secret"));
+        }
+    }
+
+    void setThenGetRoundTrip_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::newRow("plain") << QStringLiteral("/home/lab/Programs");
+        QTest::newRow("blanks") << QStringLiteral("/home/lab/My Programs");
+        QTest::newRow("accents") << QString::fromUtf8("/home/lab/Müller/Échantillons");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("Windows style") << QStringLiteral("C:\\Kolvar\\Programs");
+    }
+    void setThenGetRoundTrip() {
+        QFETCH(QString, dir);
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QVERIFY(config.setWorkDir(dir));
+        QCOMPARE(config.WorkDir(), dir);
+        QCOMPARE(readBytes(configPath(folders)), QByteArray("Dir = ") + Ansi::encode(dir));
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    void setReplacesShorterAndLonger() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QVERIFY(config.setWorkDir(QStringLiteral("/a/very/long/working/directory")));
+        QVERIFY(config.setWorkDir(QStringLiteral("/b")));
+        QCOMPARE(readBytes(configPath(folders)), QByteArray("Dir = /b"));
+        QCOMPARE(config.WorkDir(), QStringLiteral("/b"));
+    }
+
+    // The old file is replaced whole, even when it is read-only (the Windows program deleted it
+    // first); nothing is deleted before the new content is complete.
+    void readOnlyFileIsReplaced() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        const QString path = configPath(folders);
+        writeBytes(path, "Dir = /old");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        CConfig config(folders, box);
+        QVERIFY(config.setWorkDir(QStringLiteral("/new")));
+        QCOMPARE(readBytes(path), QByteArray("Dir = /new"));
+        QCOMPARE(config.WorkDir(), QStringLiteral("/new"));
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    // When the new file cannot be written the old one stays exactly as it was.
+    void failedSetKeepsOldFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder not writable") << QStringLiteral("lockeddir");
+        QTest::newRow("disk refuses the bytes") << QStringLiteral("full");
+    }
+    void failedSetKeepsOldFile() {
+        QFETCH(QString, kind);
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        const QString path = configPath(folders);
+        writeBytes(path, "Dir = /old");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        CConfig config(folders, box);
+        bool written = true;
+        if (kind == QLatin1String("lockeddir")) {
+            const auto keep = QFile::permissions(folders.app);
+            QFile::setPermissions(folders.app, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            if (QFile probe(QDir(folders.app).filePath("probe"));
+                probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(folders.app, keep);
+                QSKIP("running with rights that write anywhere");
+            }
+            written = config.setWorkDir(QStringLiteral("/new"));
+            QFile::setPermissions(folders.app, keep);
+        } else {
+#ifdef Q_OS_LINUX
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 4;
+            setrlimit(RLIMIT_FSIZE, &small);
+            written = config.setWorkDir(QStringLiteral("/new"));
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+#else
+            QSKIP("needs a file-size limit");
+#endif
+        }
+        QVERIFY(!written);
+        QCOMPARE(box.shown.size(), 1);
+        QCOMPARE(box.shown.first().icon, MsgIcon::Critical);
+        QCOMPARE(readBytes(path), QByteArray("Dir = /old"));
+        // The old file keeps its read-only mark, and no temporary file is left behind.
+        QVERIFY(!QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
+        QCOMPARE(QDir(folders.app).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("KolvarConfig.ini")});
+    }
+
+    // A path outside Windows-1252 would come back as another folder, so it is refused.
+    void unencodablePathIsRefused() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QVERIFY(config.setWorkDir(QStringLiteral("/old")));
+        QVERIFY(!config.setWorkDir(QString::fromUtf8("/home/\u0414\u0430\u043D\u0438")));
+        QCOMPARE(box.shown.size(), 1);
+        QCOMPARE(config.WorkDir(), QStringLiteral("/old"));
+    }
+
+    void unknownAppDataFolderFails() {
+        FakeSpecialFolders folders;
+        folders.app.clear();
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QCOMPARE(config.WorkDir(), QString());
+        QVERIFY(!config.setWorkDir(QStringLiteral("/x")));
+        QCOMPARE(box.shown.size(), 2);
+    }
+
+    // Nothing is cached: a change made by another copy of the program is seen at once.
+    void readsAnewEveryCall() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        CConfig first(folders, box), second(folders, box);
+        QCOMPARE(first.WorkDir(), folders.docs);
+        QVERIFY(second.setWorkDir(QStringLiteral("/elsewhere")));
+        QCOMPARE(first.WorkDir(), QStringLiteral("/elsewhere"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfig)
+#include "tst_config.moc"

@@ -1,0 +1,331 @@
+#include "Fakes.h"
+#include "GraficsFixture.h"
+#include "base/ui/frmChangeDir.h"
+#include "base/ui/frmConfirm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+#include <functional>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+// Acts on a modal dialog once its exec() runs; closes it if the action left it open, so a
+// failing case never hangs.
+void whileShown(QDialog* dialog, std::function<void()> action) {
+    QTimer::singleShot(0, dialog, [dialog, action] {
+        action();
+        if (dialog->isVisible())
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(QDialog::Rejected); });
+    });
+}
+
+// Where a user clicks an option button: on its round indicator.
+void clickOption(QRadioButton* option) {
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+}
+
+template <typename T> T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+QTreeWidgetItem* entryFor(QTreeWidget* list, const QString& path) {
+    QTreeWidgetItemIterator it(list);
+    for (; *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == path)
+            return *it;
+    return nullptr;
+}
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { useEdition(QStringLiteral("eng")); }
+
+    // ---- confirmation ----
+
+    void confirmLoad() {
+        GraficsFixture program;
+        FakeMessageBox box;
+        frmConfirm dlg(nullptr, box, program.path());
+        QVERIFY(dlg.SetText(QStringLiteral("Really erase all programs?")));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Question"));
+        QCOMPARE(child<QLabel>(&dlg, "lblText")->text(),
+                 QStringLiteral("Really erase all programs?"));
+        QCOMPARE(child<QRadioButton>(&dlg, "optYes")->text(), QStringLiteral("Yes"));
+        QCOMPARE(child<QRadioButton>(&dlg, "optNo")->text(), QStringLiteral("No"));
+        QVERIFY(child<QRadioButton>(&dlg, "optNo")->isChecked());
+        QCOMPARE(child<QGroupBox>(&dlg, "fraSelection")->title(), QString());
+        QCOMPARE(child<QPushButton>(&dlg, "cmdOK")->text(), QStringLiteral("OK"));
+        QCOMPARE(child<QPushButton>(&dlg, "cmdCancel")->text(), QStringLiteral("Cancel"));
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    void confirmResult_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("OK with Yes") << QStringLiteral("yes+ok") << true;
+        QTest::newRow("OK with the preset No") << QStringLiteral("ok") << false;
+        QTest::newRow("Yes, then No, then OK") << QStringLiteral("yes+no+ok") << false;
+        QTest::newRow("Cancel") << QStringLiteral("yes+cancel") << false;
+        QTest::newRow("close box with Yes selected") << QStringLiteral("yes+closebox") << false;
+        // Neither button is the cancel button: Esc leaves the question up, with Yes selected.
+        QTest::newRow("Esc, then OK with Yes") << QStringLiteral("yes+esc+shown+ok") << true;
+        QTest::newRow("Enter at once") << QStringLiteral("enter") << false;
+    }
+    void confirmResult() {
+        QFETCH(QString, action);
+        QFETCH(bool, result);
+        GraficsFixture program;
+        FakeMessageBox box;
+        frmConfirm dlg(nullptr, box, program.path());
+        dlg.SetText(QStringLiteral("Really erase the selected program?"));
+        QWidget* focusAtShow = nullptr;
+        whileShown(&dlg, [&] {
+            focusAtShow = dlg.focusWidget();
+            for (const QString& step : action.split(QLatin1Char('+'))) {
+                if (step == QLatin1String("yes"))
+                    clickOption(child<QRadioButton>(&dlg, "optYes"));
+                else if (step == QLatin1String("no"))
+                    clickOption(child<QRadioButton>(&dlg, "optNo"));
+                else if (step == QLatin1String("ok"))
+                    QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+                else if (step == QLatin1String("cancel"))
+                    QTest::mouseClick(child<QPushButton>(&dlg, "cmdCancel"), Qt::LeftButton);
+                else if (step == QLatin1String("closebox"))
+                    dlg.windowHandle()->close();
+                else if (step == QLatin1String("esc"))
+                    QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+                else if (step == QLatin1String("enter"))
+                    QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+                else if (step == QLatin1String("shown"))
+                    QVERIFY(dlg.isVisible());
+            }
+        });
+        QCOMPARE(dlg.Result(), result);
+        QCOMPARE(focusAtShow, child<QPushButton>(&dlg, "cmdCancel"));
+    }
+
+    void confirmMissingIconKeepsTheSafePreset() {
+        GraficsFixture program{QStringList()};
+        FakeMessageBox box;
+        frmConfirm dlg(nullptr, box, program.path());
+        QCOMPARE(box.shown.size(), 1);
+        QCOMPARE(box.shown[0].title, QStringLiteral("Error"));
+        QVERIFY(child<QRadioButton>(&dlg, "optNo")->isChecked());
+        whileShown(&dlg,
+                   [&] { QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton); });
+        QCOMPARE(dlg.Result(), false);
+    }
+
+    // ---- directory chooser ----
+
+    void chooserStartsInTheWorkingDirectory() {
+        GraficsFixture program;
+        FakeMessageBox box;
+        QTemporaryDir work;
+        QDir(work.path()).mkpath(QStringLiteral("Programs"));
+        QDir(work.path()).mkpath(QStringLiteral("alpha"));
+        QDir(work.path()).mkpath(QStringLiteral(".hidden"));
+        frmChangeDir dlg(nullptr, box, program.path(), work.path());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Select directory"));
+        QCOMPARE(child<QPushButton>(&dlg, "cmdNewDir")->text(), QStringLiteral("New"));
+        QCOMPARE(dlg.openFolder(), work.path());
+        QCOMPARE(dlg.highlightedEntry(), work.path());
+        auto* list = child<QTreeWidget>(&dlg, "dir");
+        // Parents from the root down, then the subfolders, hidden ones left out.
+        QVERIFY(entryFor(list, QStringLiteral("/")));
+        QVERIFY(entryFor(list, QFileInfo(work.path()).path()));
+        QTreeWidgetItem* open = entryFor(list, work.path());
+        QVERIFY(open);
+        QCOMPARE(open->childCount(), 2);
+        QCOMPARE(open->child(0)->text(0), QStringLiteral("alpha"));
+        QCOMPARE(open->child(1)->text(0), QStringLiteral("Programs"));
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    void chooserStartsAtTheRootWhenTheFolderIsGone_data() {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("missing folder") << QStringLiteral("/no/such/kolvar/folder");
+        QTest::newRow("empty working directory") << QString();
+        QTest::newRow("a file, not a folder")
+            << QStringLiteral(KOLVAR_SOURCE_DIR "/CMakeLists.txt");
+    }
+    void chooserStartsAtTheRootWhenTheFolderIsGone() {
+        QFETCH(QString, start);
+        GraficsFixture program;
+        FakeMessageBox box;
+        frmChangeDir dlg(nullptr, box, program.path(), start);
+        QCOMPARE(dlg.openFolder(), QStringLiteral("/"));
+        QCOMPARE(child<QComboBox>(&dlg, "drv")->currentData().toString(), QStringLiteral("/"));
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    void chooserPath_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expected"); // relative to the working directory; "-" = ""
+        QTest::newRow("OK at once") << QStringLiteral("ok") << QString();
+        QTest::newRow("OK on a highlighted subfolder")
+            << QStringLiteral("highlight+ok") << QStringLiteral("Sub");
+        QTest::newRow("OK in an opened subfolder")
+            << QStringLiteral("open+ok") << QStringLiteral("Sub");
+        QTest::newRow("OK on the parent") << QStringLiteral("parent+ok") << QStringLiteral("..");
+        QTest::newRow("Cancel") << QStringLiteral("highlight+cancel") << QStringLiteral("-");
+        QTest::newRow("close box") << QStringLiteral("highlight+closebox") << QStringLiteral("-");
+    }
+    void chooserPath() {
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        GraficsFixture program;
+        FakeMessageBox box;
+        QTemporaryDir work;
+        const QString sub = work.filePath(QStringLiteral("Sub"));
+        QDir().mkpath(sub);
+        frmChangeDir dlg(nullptr, box, program.path(), work.path());
+        auto* list = child<QTreeWidget>(&dlg, "dir");
+        whileShown(&dlg, [&] {
+            for (const QString& step : action.split(QLatin1Char('+'))) {
+                if (step == QLatin1String("highlight"))
+                    list->setCurrentItem(entryFor(list, sub));
+                else if (step == QLatin1String("parent"))
+                    list->setCurrentItem(entryFor(list, QFileInfo(work.path()).path()));
+                else if (step == QLatin1String("open"))
+                    emit list->itemActivated(entryFor(list, sub), 0);
+                else if (step == QLatin1String("ok"))
+                    QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+                else if (step == QLatin1String("cancel"))
+                    QTest::mouseClick(child<QPushButton>(&dlg, "cmdCancel"), Qt::LeftButton);
+                else if (step == QLatin1String("closebox"))
+                    dlg.windowHandle()->close();
+            }
+        });
+        const QString want = expected == QLatin1String("-")
+                                 ? QString()
+                                 : QDir::cleanPath(QDir(work.path()).filePath(expected));
+        QCOMPARE(dlg.Path(), want);
+    }
+
+    void doubleClickOpensAFolder() {
+        GraficsFixture program;
+        FakeMessageBox box;
+        QTemporaryDir work;
+        QDir().mkpath(work.filePath(QStringLiteral("A/B")));
+        frmChangeDir dlg(nullptr, box, program.path(), work.path());
+        auto* list = child<QTreeWidget>(&dlg, "dir");
+        emit list->itemActivated(entryFor(list, work.filePath(QStringLiteral("A"))), 0);
+        QCOMPARE(dlg.openFolder(), work.filePath(QStringLiteral("A")));
+        QVERIFY(entryFor(list, work.filePath(QStringLiteral("A/B"))));
+        // Opening a parent from the chain goes back up.
+        emit list->itemActivated(entryFor(list, work.path()), 0);
+        QCOMPARE(dlg.openFolder(), work.path());
+    }
+
+    void newDirectoryIsCreatedAndOpened() {
+        GraficsFixture program;
+        FakeMessageBox box;
+        QTemporaryDir work;
+        QDir().mkpath(work.filePath(QStringLiteral("Work")));
+        frmChangeDir dlg(nullptr, box, program.path(), work.path());
+        auto* list = child<QTreeWidget>(&dlg, "dir");
+        // The new folder goes below the highlighted entry, opened or not.
+        list->setCurrentItem(entryFor(list, work.filePath(QStringLiteral("Work"))));
+        box.inputAnswers << QStringLiteral("Data");
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdNewDir"), Qt::LeftButton);
+
+        QCOMPARE(box.inputs.size(), 1);
+        QCOMPARE(box.inputs[0].prompt, QStringLiteral("Create new directory in:\r\n") +
+                                           work.filePath(QStringLiteral("Work")));
+        QCOMPARE(box.inputs[0].title, QStringLiteral("Create directory"));
+        QCOMPARE(box.inputs[0].defaultText, QString());
+        const QString created = work.filePath(QStringLiteral("Work/Data"));
+        QVERIFY(QFileInfo(created).isDir());
+        QCOMPARE(dlg.openFolder(), created);
+        QCOMPARE(dlg.highlightedEntry(), created);
+        QVERIFY(box.shown.isEmpty());
+    }
+
+    // Names that are empty, cancelled, existing or not a plain folder name change nothing;
+    // the last two show the error box.
+    void newDirectoryRefused_data() {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<bool>("errorBox");
+        QTest::newRow("input box cancelled") << std::optional<QString>() << false;
+        QTest::newRow("empty answer") << std::optional<QString>(QString()) << false;
+        QTest::newRow("exists already") << std::optional<QString>(QStringLiteral("Old")) << true;
+        QTest::newRow("slash") << std::optional<QString>(QStringLiteral("a/b")) << true;
+        QTest::newRow("leading slash") << std::optional<QString>(QStringLiteral("/tmp/x")) << true;
+        QTest::newRow("backslash") << std::optional<QString>(QStringLiteral("a\\b")) << true;
+        QTest::newRow("dot") << std::optional<QString>(QStringLiteral(".")) << true;
+        QTest::newRow("dot dot") << std::optional<QString>(QStringLiteral("..")) << true;
+        QTest::newRow("climbing out")
+            << std::optional<QString>(QStringLiteral("../escape")) << true;
+    }
+    void newDirectoryRefused() {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(bool, errorBox);
+        GraficsFixture program;
+        FakeMessageBox box;
+        QTemporaryDir outer;
+        const QString work = outer.filePath(QStringLiteral("work"));
+        QDir().mkpath(work + QStringLiteral("/Old"));
+        frmChangeDir dlg(nullptr, box, program.path(), work);
+        const QStringList before = QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        box.inputAnswers << answer;
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdNewDir"), Qt::LeftButton);
+
+        QCOMPARE(box.shown.size(), errorBox ? 1 : 0);
+        if (errorBox) {
+            QCOMPARE(box.shown[0].title, QStringLiteral("Error"));
+            QCOMPARE(box.shown[0].icon, MsgIcon::Critical);
+        }
+        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("work")});
+        QCOMPARE(dlg.openFolder(), work);
+    }
+
+    void driveChange() {
+        GraficsFixture program;
+        FakeMessageBox box;
+        QTemporaryDir work, medium;
+        frmChangeDir dlg(nullptr, box, program.path(), work.path());
+        auto* drv = child<QComboBox>(&dlg, "drv");
+        QCOMPARE(drv->itemData(0).toString(), QStringLiteral("/"));
+        QCOMPARE(drv->currentData().toString(), QStringLiteral("/"));
+
+        // A mounted medium: the directory list moves to it.
+        drv->addItem(QStringLiteral("medium"), medium.path());
+        drv->setCurrentIndex(drv->count() - 1);
+        QCOMPARE(dlg.openFolder(), medium.path());
+        drv->setCurrentIndex(0);
+        QCOMPARE(dlg.openFolder(), QStringLiteral("/"));
+        QVERIFY(box.shown.isEmpty());
+
+        // A medium that went away: the error box, then the root.
+        drv->addItem(QStringLiteral("gone"), work.filePath(QStringLiteral("gone")));
+        drv->setCurrentIndex(drv->count() - 1);
+        QCOMPARE(box.shown.size(), 1);
+        QCOMPARE(box.shown[0].title, QStringLiteral("Error"));
+        QVERIFY(box.shown[0].text.contains(QStringLiteral("gone")));
+        QCOMPARE(dlg.openFolder(), QStringLiteral("/"));
+        QCOMPARE(drv->currentData().toString(), QStringLiteral("/"));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
