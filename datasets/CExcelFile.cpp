@@ -1,6 +1,6 @@
 #include "datasets/CExcelFile.h"
 
-#include "datasets/FieldNumbers.h"
+#include "base/ClassicConversions.h"
 #include "platform/Ansi.h"
 
 #include <QDir>
@@ -64,9 +64,9 @@ QByteArray textBytes(const QVariant& value) {
 std::optional<double> numberOf(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QByteArray:
-        return FieldNumbers::wholeNumber(value.toByteArray());
+        return Classic::NumberOf(value.toByteArray());
     case QMetaType::QString:
-        return FieldNumbers::wholeNumber(Ansi::encode(value.toString()));
+        return Classic::NumberOf(value.toString());
     default: {
         bool ok = false;
         const double v = value.toDouble(&ok);
@@ -195,7 +195,7 @@ int CExcelFile::WriteValue(int ValueType, int CellFontUsed, int Alignment, int H
     if (!std::isfinite(*number))
         return ErrOutOfRange;
     if (ValueType == TypeInteger) {
-        const double whole = FieldNumbers::roundHalfEven(*number);
+        const double whole = Classic::RoundHalfEven(*number);
         if (whole >= 0 && whole <= 65535) {
             put16(d, quint16(whole));
             return writeRecord(RecInteger, d);

@@ -1,10 +1,10 @@
 #include "datasets/CExportExcel.h"
 
+#include "base/ClassicConversions.h"
 #include "base/ErrorBox.h"
 #include "base/LocaleText.h"
 #include "base/StringTable.h"
 #include "datasets/CExcelFile.h"
-#include "datasets/FieldNumbers.h"
 #include "datasets/RecordWalk.h"
 
 #include <exception>
@@ -98,9 +98,9 @@ CExportExcel::Cell CExportExcel::ConvertCellValue(const QByteArray& field, int t
     case CellTypeNumber: {
         cell.present = true;
         cell.alignment = AlignRight;
-        if (const auto number = FieldNumbers::wholeNumber(field)) {
+        if (const auto number = Classic::NumberOf(field)) {
             cell.type = type;
-            cell.value = type == CellTypeInteger ? FieldNumbers::roundHalfEven(*number) : *number;
+            cell.value = type == CellTypeInteger ? Classic::RoundHalfEven(*number) : *number;
         } else {
             cell.type = CellTypeText;
             cell.value = field;

@@ -1,8 +1,8 @@
 #include "datasets/CMeasVal.h"
 
 #include "base/CCSVFile.h"
+#include "base/ClassicConversions.h"
 #include "base/ErrorBox.h"
-#include "datasets/FieldNumbers.h"
 #include "platform/Ansi.h"
 
 #include <QFileInfo>
@@ -20,9 +20,6 @@ struct ParseError {
 };
 
 const QString SubscriptOutOfRange = QStringLiteral("Subscript out of range");
-const QString TypeMismatch = QStringLiteral("Type mismatch");
-const QString Overflow = QStringLiteral("Overflow");
-const QString InvalidArgument = QStringLiteral("Invalid procedure call or argument");
 
 // A header field must neither split its line nor end it, or the file would not read back.
 QByteArray headerField(const QString& text) {
@@ -57,44 +54,14 @@ const QByteArray& part(const QList<QByteArray>& parts, int i) {
     return parts[i];
 }
 
+template <typename T> T orThrow(const Classic::Result<T>& result) {
+    if (!result.ok())
+        throw ParseError{Classic::Description(result.error)};
+    return result.value;
+}
+
 int int16(const QByteArray& field) {
-    FieldNumbers::IntError error;
-    const int v = FieldNumbers::toInt16(field, error);
-    if (error == FieldNumbers::IntError::TypeMismatch)
-        throw ParseError{TypeMismatch};
-    if (error == FieldNumbers::IntError::Overflow)
-        throw ParseError{Overflow};
-    return v;
-}
-
-qint64 floorDiv(qint64 a, qint64 b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-void checkYear(const QDate& date) {
-    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
-        throw ParseError{InvalidArgument};
-}
-
-// The classic DateSerial: months beyond 1..12 carry into years, days beyond the month into the
-// following months (and below 1 into the previous ones).
-QDate dateSerial(int year, int month, int day) {
-    const qint64 months = qint64(year) * 12 + (month - 1);
-    const qint64 y = floorDiv(months, 12);
-    const int m = int(months - y * 12) + 1;
-    if (y < 100 || y > 9999)
-        throw ParseError{InvalidArgument};
-    const QDate date = QDate(int(y), m, 1).addDays(day - 1);
-    checkYear(date);
-    return date;
-}
-
-QDateTime withTimeSerial(const QDate& date, int hour, int minute, int second) {
-    const qint64 secs = qint64(hour) * 3600 + qint64(minute) * 60 + second;
-    const qint64 days = floorDiv(secs, 86400);
-    const QDate day = date.addDays(days);
-    checkYear(day);
-    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(int((secs - days * 86400) * 1000)));
+    return orThrow(Classic::CInt(field));
 }
 
 } // namespace
@@ -196,12 +163,13 @@ bool CMeasVal::ParseFileStream(const QByteArray& text, QByteArray& strMVals, QSt
         const int month = int16(part(date, 0));
         const int day = int16(part(date, 1));
         const int year = int16(part(date, 2));
-        const QDate calendarDate = dateSerial(year, month, day);
+        const QDate calendarDate = orThrow(Classic::DateSerial(year, month, day));
         const QList<QByteArray> time = splitLimited(part(fields, 4), ':', 3);
         const int hour = int16(part(time, 0));
         const int minute = int16(part(time, 1));
         const int second = int16(part(time, 2));
-        curDate = withTimeSerial(calendarDate, hour, minute, second);
+        curDate =
+            orThrow(Classic::DatePlusTime(calendarDate, Classic::TimeSerial(hour, minute, second)));
 
         const QByteArrayView records = line(4);
         QByteArray mvals;

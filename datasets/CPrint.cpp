@@ -1,10 +1,10 @@
 #include "datasets/CPrint.h"
 
+#include "base/ClassicConversions.h"
 #include "base/ErrorBox.h"
 #include "base/LocaleText.h"
 #include "base/StringTable.h"
 #include "datasets/CalProtocolSource.h"
-#include "datasets/FieldNumbers.h"
 #include "datasets/RecordWalk.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
@@ -74,7 +74,7 @@ bool CPrint::PreparePage() {
     const double lines = m_lineHeight > 0 ? m_printer->pageHeight() / m_lineHeight : 0;
     if (!(lines > 0) || !std::isfinite(lines))
         return false;
-    mintLinesPerPage = int(std::min(FieldNumbers::roundHalfEven(lines), 1e6)) - 2;
+    mintLinesPerPage = int(std::min(Classic::RoundHalfEven(lines), 1e6)) - 2;
     if (mintLinesPerPage < MinLinesPerPage)
         return false; // too small for the header block: fail before anything is printed
     // A wrapped line must be able to go on with at least one character.
@@ -280,7 +280,7 @@ bool CPrint::PrintCalProtocolBody(const CalProtocolSource& record) {
     if (ph) {
         PrintLine(labelLine(1224, mode));
         if (showSlopePC) {
-            const double percent = FieldNumbers::valPrefix(Ansi::encode(slope)) / -59.16 * 100;
+            const double percent = Classic::Val(slope).value / -59.16 * 100;
             PrintLine(labelLine(1225, LocaleText::oneDecimal(percent)) + QStringLiteral(" %"));
         } else {
             PrintLine(labelLine(1225, slope) + QStringLiteral(" mV/pH"));
@@ -291,11 +291,10 @@ bool CPrint::PrintCalProtocolBody(const CalProtocolSource& record) {
         const QChar tab(QLatin1Char('\t'));
         for (int k = 1; k <= 3 && k <= points; ++k) {
             const int i = k - 1;
-            const QString temperature =
-                showTempF ? LocaleText::oneDecimal(record.TempGetFahrenheit(
-                                FieldNumbers::valPrefix(Ansi::encode(tempValues[i])))) +
-                                QStringLiteral(" \u00B0F")
-                          : tempValues[i] + QStringLiteral(" \u00B0C");
+            const QString temperature = showTempF ? LocaleText::oneDecimal(record.TempGetFahrenheit(
+                                                        Classic::Val(tempValues[i]).value)) +
+                                                        QStringLiteral(" \u00B0F")
+                                                  : tempValues[i] + QStringLiteral(" \u00B0C");
             PrintLine(Indent + QLatin1Char('#') + QString::number(k) + tab + phValues[i] + tab +
                       mvValues[i] + QStringLiteral(" mV") + tab + temperature);
         }

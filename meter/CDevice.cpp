@@ -1,63 +1,14 @@
 #include "meter/CDevice.h"
 
+#include "base/ClassicConversions.h"
 #include "base/ErrorBox.h"
 #include "meter/CCommunication.h"
 #include "meter/SerialLink.h"
 #include "platform/Ansi.h"
 
-#include <cmath>
-
 namespace {
 constexpr int DialogueAnswerTime = 4;
 constexpr int FirmwareWithOptions = 200;
-
-// The number at the beginning of a text, as the meter's firmware text is read: blanks are skipped,
-// then an optional sign, digits, a decimal point with digits and an exponent; 0 when the text does
-// not begin with a number.
-double leadingNumber(const QString& text) {
-    QByteArray digits;
-    int i = 0;
-    const int n = int(text.size());
-    auto skipBlanks = [&] {
-        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
-            ++i;
-    };
-    auto takeDigits = [&] {
-        int count = 0;
-        for (skipBlanks(); i < n && text[i].isDigit() && text[i].unicode() < 128; skipBlanks()) {
-            digits += char(text[i++].unicode());
-            ++count;
-        }
-        return count;
-    };
-    skipBlanks();
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        digits += char(text[i++].unicode());
-    int mantissa = takeDigits();
-    if (i < n && text[i] == u'.') {
-        digits += '.';
-        ++i;
-        mantissa += takeDigits();
-    }
-    if (mantissa == 0)
-        return 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
-        QByteArray exponent("e");
-        int j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            exponent += char(text[j++].unicode());
-        int expDigits = 0;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            exponent += char(text[j++].unicode());
-            ++expDigits;
-        }
-        if (expDigits)
-            digits += exponent;
-    }
-    bool ok = false;
-    const double value = QByteArray(digits).toDouble(&ok);
-    return ok ? value : 0;
-}
 } // namespace
 
 CDevice::CDevice(SerialLink& link, CCommunication& comm, IMessageBox& box)
@@ -79,16 +30,16 @@ std::optional<int> CDevice::ParseFirmwareVersion(const QString& text, bool* over
     const qsizetype point = text.indexOf(u'.');
     if (point <= 0 || text.size() < 4 || point == text.size() - 1)
         return std::nullopt;
-    // Whole numbers with halves to the even number, as the firmware text has always been read.
-    const double major = std::nearbyint(leadingNumber(text.left(point)));
-    const double minor = std::nearbyint(leadingNumber(text.mid(point + 1)));
-    const double version = major * 100 + minor;
-    if (!std::isfinite(major) || !std::isfinite(minor) || version > 32767 || version < -32768) {
+    const Classic::Result<double> major = Classic::Val(QStringView(text).left(point));
+    const Classic::Result<double> minor = Classic::Val(QStringView(text).mid(point + 1));
+    const Classic::Result<int> version = Classic::CInt(Classic::RoundHalfEven(major.value) * 100 +
+                                                       Classic::RoundHalfEven(minor.value));
+    if (!major.ok() || !minor.ok() || !version.ok()) {
         if (overflow)
             *overflow = true;
         return std::nullopt;
     }
-    return int(version);
+    return version.value;
 }
 
 int CDevice::Recognise(QString& strDeviceName, QString& strSerNum) {
@@ -132,7 +83,7 @@ int CDevice::QueryMeterIdentity() {
     const std::optional<int> firmware = ParseFirmwareVersion(Ansi::decode(firmwareText), &overflow);
     if (!firmware) {
         if (overflow)
-            ShowErrorBox(m_box, QStringLiteral("Overflow"));
+            ShowErrorBox(m_box, Classic::Description(Classic::Error::Overflow));
         m_link.COMDeinit();
         return FirmwareTooOld;
     }

@@ -1,5 +1,6 @@
 #include "base/ui/LocalizeForm.h"
 
+#include "base/ClassicConversions.h"
 #include "base/StringTable.h"
 
 #include <QAbstractButton>
@@ -17,8 +18,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -27,72 +26,17 @@ const char* const kTag = "Tag";
 const char* const kToolTipText = "ToolTipText";
 const char* const kDescription = "Description";
 
-// A number taken to the nearest whole number, a half to the even neighbour; nothing when it does
-// not fit an int.
-std::optional<int> roundToInt(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double r = std::nearbyint(value); // the default rounding mode: half to even
-    if (r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(r);
-}
-
-// The whole text as a number (blanks around it allowed); nothing for an empty text, a "-", or a
-// text that was already replaced.
+// The whole text read as a whole number (a half to the even neighbour); nothing for an empty
+// text, a "-", or a text that was already replaced.
 std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return roundToInt(value);
+    const Classic::Result<int> id = Classic::CInt(QStringView(text));
+    return id.ok() ? std::optional<int>(id.value) : std::nullopt;
 }
 
-// The number a text begins with, 0 when it begins with none: leading blanks, a sign, digits, a
-// decimal point and an exponent are read, and blanks between them are skipped.
+// The number a text begins with, taken to the nearest whole number; 0 when it begins with none.
 int leadingNumber(const QString& text) {
-    QString number;
-    qsizetype i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() &&
-               (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
-            ++i;
-    };
-    auto takeDigits = [&] {
-        bool any = false;
-        for (skipBlanks(); i < text.size() && text[i].isDigit() && text[i].unicode() < 128;
-             skipBlanks()) {
-            number += text[i++];
-            any = true;
-        }
-        return any;
-    };
-    skipBlanks();
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        number += text[i++];
-    bool any = takeDigits();
-    if (i < text.size() && text[i] == u'.') {
-        number += text[i++];
-        any = takeDigits() || any;
-    }
-    if (!any)
-        return 0;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        const qsizetype mark = i;
-        const QString before = number;
-        number += u'e';
-        ++i;
-        skipBlanks();
-        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-            number += text[i++];
-        if (!takeDigits()) {
-            number = before;
-            i = mark;
-        }
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? roundToInt(value).value_or(0) : 0;
+    const Classic::Result<int> id = Classic::CInt(Classic::Val(QStringView(text)).value);
+    return id.ok() ? id.value : 0;
 }
 
 std::optional<QString> textOf(std::optional<int> id) {

@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("up to the shell") << "datasets/frmDocument.cpp"
                                          << "shell/Services.h" << false;
         QTest::newRow("meter up to datasets") << "meter/CDevice.cpp"
-                                              << "datasets/FieldNumbers.h" << false;
+                                              << "datasets/CExcelFile.h" << false;
         QTest::newRow("base up to meter") << "base/CConfig.cpp"
                                           << "meter/CDevice.h" << false;
         QTest::newRow("sibling") << "programs/CUsrDefProg.cpp"
