@@ -1,9 +1,13 @@
 #include "platform/qt/QtPrinter.h"
 
+#include "platform/qt/CupsJob.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <cmath>
 
 QtPrinter::QtPrinter() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
@@ -39,26 +43,42 @@ bool QtPrinter::beginDocument() {
     m_error.clear();
     if (m_painter.isActive())
         abortDocument();
-    if (m_pdfFile.isEmpty()) {
-        // The default printer of this moment, not of the program's start.
-        const QString name = defaultPrinterName();
-        if (name.isEmpty()) {
-            m_error = QStringLiteral("No printer is installed.");
-            return false;
-        }
-        m_printer =
-            std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
-        if (!m_printer->isValid()) {
-            m_error = QStringLiteral("The printer \"%1\" cannot be used.").arg(name);
-            return false;
-        }
-    }
+    if (m_pdfFile.isEmpty() && !beginOnSystemPrinter())
+        return false;
     if (!m_painter.begin(m_printer.get())) {
         m_error = QStringLiteral("The printer \"%1\" could not start the document.")
                       .arg(defaultPrinterName());
+        m_spool.reset();
         return false;
     }
     m_font = m_painter.font();
+    return true;
+}
+
+bool QtPrinter::beginOnSystemPrinter() {
+    // The default printer of this moment, not of the program's start.
+    m_queue = defaultPrinterName();
+    if (m_queue.isEmpty()) {
+        m_error = QStringLiteral("No printer is installed.");
+        return false;
+    }
+    const QPrinter system(QPrinterInfo::printerInfo(m_queue), QPrinter::HighResolution);
+    if (!system.isValid()) {
+        m_error = QStringLiteral("The printer \"%1\" cannot be used.").arg(m_queue);
+        return false;
+    }
+    m_spool = std::make_unique<QTemporaryFile>(
+        QDir::temp().filePath(QStringLiteral("Kolvar-print-XXXXXX.pdf")));
+    if (!m_spool->open()) {
+        m_error = QStringLiteral("The printout cannot be prepared in %1: %2")
+                      .arg(QDir::tempPath(), m_spool->errorString());
+        m_spool.reset();
+        return false;
+    }
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setOutputFileName(m_spool->fileName());
+    m_printer->setPageLayout(system.pageLayout());
     return true;
 }
 
@@ -129,9 +149,23 @@ bool QtPrinter::endDocument() {
         return false;
     }
     const bool ok = m_painter.end() && m_printer->printerState() != QPrinter::Error;
-    if (!ok)
+    if (!ok) {
         m_error = QStringLiteral("The document could not be sent to the printer.");
-    return ok;
+        m_spool.reset();
+        return false;
+    }
+    return m_pdfFile.isEmpty() ? submitToSystemPrinter() : true;
+}
+
+bool QtPrinter::submitToSystemPrinter() {
+    const CupsJob::Result job = CupsJob::submitPdf(m_queue, m_spool->fileName(), QString());
+    m_spool.reset();
+    if (job.jobId <= 0) {
+        m_error = QStringLiteral("The printer \"%1\" did not take the printout: %2")
+                      .arg(m_queue, job.error);
+        return false;
+    }
+    return true;
 }
 
 void QtPrinter::abortDocument() {
@@ -139,6 +173,7 @@ void QtPrinter::abortDocument() {
         return;
     m_printer->abort();
     m_painter.end();
+    m_spool.reset();
     // A PDF engine may leave the pages written so far; a dropped printout leaves nothing.
     if (!m_pdfFile.isEmpty())
         QFile::remove(m_pdfFile);

@@ -1,6 +1,10 @@
 #pragma once
 // The printer service on Qt: the system's default printer (CUPS on Linux), or a PDF file.
 // Lengths are device pixels of the printer; tab stops are every eight average characters.
+//
+// For the system printer the document is painted into a private PDF file in the printer's page
+// layout, and handed to CUPS when it ends: only then does the print system say whether it took
+// the job, and a refusal is a failed end of document.
 #include "platform/Printer.h"
 
 #include <QFont>
@@ -8,6 +12,7 @@
 #include <memory>
 
 class QPrinter;
+class QTemporaryFile;
 
 class QtPrinter : public IPrinter {
 public:
@@ -33,8 +38,12 @@ public:
 
 private:
     double tabStop() const;
+    bool beginOnSystemPrinter();
+    bool submitToSystemPrinter();
 
     QString m_pdfFile; // empty: the system printer
+    QString m_queue;   // the system printer of the current document
+    std::unique_ptr<QTemporaryFile> m_spool;
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
     QFont m_font;
