@@ -3,6 +3,7 @@
 #include "base/CCSVFile.h"
 #include "base/CConfig.h"
 #include "base/CLogin.h"
+#include "base/ClassicConversions.h"
 #include "base/ErrorBox.h"
 #include "base/LocaleText.h"
 #include "calrecords/CalProtocolAnswer.h"
@@ -18,28 +19,12 @@
 
 namespace {
 
-qint64 floorDiv(qint64 a, qint64 b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// The calendar date of a year, month and day, months and days beyond their range carried into
-// the next unit; nullopt outside the years 100 to 9999.
-std::optional<QDate> dateSerial(int year, int month, int day) {
-    const qint64 months = qint64(year) * 12 + (month - 1);
-    const qint64 y = floorDiv(months, 12);
-    if (y < 100 || y > 9999)
-        return std::nullopt;
-    const QDate date = QDate(int(y), int(months - y * 12) + 1, 1).addDays(day - 1);
-    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
-        return std::nullopt;
-    return date;
-}
-
-// The time of day of an hour, minute and second, each carried into the next unit.
-QTime timeSerial(int hour, int minute, int second) {
+// The time of day of an hour, minute and second, each carried into the next unit; whole days
+// are dropped, as a time of day has none.
+QTime timeOfDay(int hour, int minute, int second) {
     constexpr qint64 SecondsPerDay = 24 * 3600;
-    const qint64 secs = qint64(hour) * 3600 + qint64(minute) * 60 + second;
-    const qint64 ofDay = secs - floorDiv(secs, SecondsPerDay) * SecondsPerDay;
+    const qint64 secs = Classic::TimeSerial(hour, minute, second);
+    const qint64 ofDay = ((secs % SecondsPerDay) + SecondsPerDay) % SecondsPerDay;
     return QTime::fromMSecsSinceStartOfDay(int(ofDay * 1000));
 }
 
@@ -138,11 +123,11 @@ bool CCalProtocol::CalDateAndTime(QString& strCalData, QString& strCalTime) cons
     int year = 0, month = 0, day = 0;
     if (!GetProtocolDate(year, month, day))
         return false;
-    const std::optional<QDate> date = dateSerial(year, month, day);
-    if (!date) {
-        ShowErrorBox(m_box, QStringLiteral("Invalid procedure call or argument: %1-%2-%3 is no "
-                                           "calendar date.")
-                                .arg(m_record.Year, m_record.Month, m_record.Day));
+    const Classic::Result<QDate> date = Classic::DateSerial(year, month, day);
+    if (!date.ok()) {
+        ShowErrorBox(m_box, QStringLiteral("%1: %2-%3-%4 is no calendar date.")
+                                .arg(Classic::Description(date.error), m_record.Year,
+                                     m_record.Month, m_record.Day));
         return false;
     }
     QString error;
@@ -158,8 +143,8 @@ bool CCalProtocol::CalDateAndTime(QString& strCalData, QString& strCalTime) cons
         ShowErrorBox(m_box, error);
         return false;
     }
-    strCalData = LocaleText::shortDate(*date);
-    strCalTime = LocaleText::longTime(timeSerial(*h, *mi, *s));
+    strCalData = LocaleText::shortDate(date.value);
+    strCalTime = LocaleText::longTime(timeOfDay(*h, *mi, *s));
     return true;
 }
 

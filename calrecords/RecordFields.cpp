@@ -1,6 +1,6 @@
 #include "calrecords/RecordFields.h"
 
-#include "datasets/FieldNumbers.h"
+#include "base/ClassicConversions.h"
 #include "platform/Ansi.h"
 
 namespace {
@@ -21,18 +21,11 @@ QByteArrayView trimmedBlanks(QByteArrayView field) {
 
 std::optional<int> RecordFields::toInt16(QByteArrayView field, const QString& what,
                                          QString& error) {
-    FieldNumbers::IntError failure = FieldNumbers::IntError::None;
-    const int value = FieldNumbers::toInt16(field, failure);
-    switch (failure) {
-    case FieldNumbers::IntError::None:
-        return value;
-    case FieldNumbers::IntError::TypeMismatch:
-        error = QStringLiteral("Type mismatch: %1 is not a number (%2).").arg(quoted(field), what);
-        break;
-    case FieldNumbers::IntError::Overflow:
-        error = QStringLiteral("Overflow: %1 is too large (%2).").arg(quoted(field), what);
-        break;
-    }
+    const Classic::Result<int> number = Classic::CInt(field);
+    if (number.ok())
+        return number.value;
+    error =
+        QStringLiteral("%1: %2 (%3).").arg(Classic::Description(number.error), quoted(field), what);
     return std::nullopt;
 }
 
@@ -43,10 +36,10 @@ std::optional<bool> RecordFields::toBoolean(QByteArrayView field, const QString&
         return true;
     if (word.compare("false", Qt::CaseInsensitive) == 0)
         return false;
-    if (const auto number = FieldNumbers::wholeNumber(field))
+    if (const auto number = Classic::NumberOf(field))
         return *number != 0;
-    error = QStringLiteral("Type mismatch: %1 is neither True, False nor a number (%2).")
-                .arg(quoted(field), what);
+    error = QStringLiteral("%1: %2 (%3).")
+                .arg(Classic::Description(Classic::Error::TypeMismatch), quoted(field), what);
     return std::nullopt;
 }
 
