@@ -26,6 +26,20 @@ QString labelLine(int id, const QString& value) {
     return Indent + LoadResString(id) + Blank + value;
 }
 
+// "Kolvar - Calibration record - pH - K-5200 S/N: 4711"; the parts that are empty are left out.
+QString jobTitle(const QString& printout, const QString& meter, const QString& serNo) {
+    QStringList parts{QStringLiteral("Kolvar")};
+    if (!printout.isEmpty())
+        parts << printout;
+    QString device = meter.trimmed();
+    if (!serNo.trimmed().isEmpty())
+        device +=
+            (device.isEmpty() ? QString() : Blank) + LoadResString(1064) + Blank + serNo.trimmed();
+    if (!device.isEmpty())
+        parts << device;
+    return parts.join(QStringLiteral(" - "));
+}
+
 int leadingBlanks(const QString& s) {
     int n = 0;
     while (n < s.size() && s[n] == QLatin1Char(' '))
@@ -48,14 +62,14 @@ bool CPrint::PrinterAvailable() const {
     return m_printer && !m_printer->printerNames().isEmpty();
 }
 
-bool CPrint::BeginPrintout() {
+bool CPrint::BeginPrintout(const QString& title) {
     m_failed = false;
     m_failure.clear();
     if (!PrinterAvailable()) {
         ShowErrorBox(m_box, LoadResString(1211));
         return false;
     }
-    if (!m_printer->beginDocument()) {
+    if (!m_printer->beginDocument(title)) {
         ShowErrorBox(m_box, m_printer->errorString());
         return false;
     }
@@ -179,7 +193,7 @@ bool CPrint::PrintMVals(const QString& strDeviceName, const QString& strSerNo,
                         const QString& strUser, const QDateTime& mvalDate,
                         const QByteArray& strMVals) {
     try {
-        if (!BeginPrintout())
+        if (!BeginPrintout(jobTitle(QString(), strDeviceName, strSerNo)))
             return false;
         PrintMValsHeader(strDeviceName, strSerNo, strUser, mvalDate);
         const bool ok = !m_failed && PrintMValsTable(strDeviceName, strMVals);
@@ -229,7 +243,8 @@ bool CPrint::PrintCalProtocol(const CalProtocolSource& record) {
         QString meter, serNo, user;
         if (!record.GetProtocolHeader(meter, serNo, user))
             return false;
-        if (!BeginPrintout())
+        if (!BeginPrintout(
+                jobTitle(LoadResString(record.IsProtocolPH() ? 1220 : 1219), meter, serNo)))
             return false;
         const bool ok =
             PrintCalProtocolHeader(record, meter, serNo, user) && PrintCalProtocolBody(record);

@@ -7,6 +7,9 @@
 // fits, and the rest goes on the next line behind a slightly deeper indent, so every column of
 // the wide photometer table reaches the paper.
 //
+// Every job is named after the program, the printout and the meter, so that a lab finds it in a
+// shared queue.
+//
 // A printout either runs to its end and is sent to the printer (true), or is dropped (false):
 // a page too small for the header lines fails before anything is printed, and a printer failure
 // half way shows the error box, drops the job and returns false. The caller reports
@@ -49,7 +52,7 @@ public:
     static constexpr int MinLinesPerPage = 9;
 
 private:
-    bool BeginPrintout();
+    bool BeginPrintout(const QString& title);
     bool PreparePage();
     void PrintLine(const QString& text);
     void EmitLine(const QString& line);

@@ -13,8 +13,9 @@ public:
     // Every installed printer; empty when none is.
     virtual QStringList printerNames() const = 0;
 
-    // Starts a document on the default printer. False (see errorString) when it cannot.
-    virtual bool beginDocument() = 0;
+    // Starts a document on the default printer; `title` names the job in the printer's queue and
+    // the document itself. False (see errorString) when it cannot.
+    virtual bool beginDocument(const QString& title) = 0;
     // Font size in points for the following measures and lines; the face stays the printer's.
     virtual void setFontSize(double points) = 0;
     virtual double textWidth(const QString& text) const = 0;

@@ -39,12 +39,14 @@ QStringList QtPrinter::printerNames() const {
     return QPrinterInfo::availablePrinterNames();
 }
 
-bool QtPrinter::beginDocument() {
+bool QtPrinter::beginDocument(const QString& title) {
     m_error.clear();
     if (m_painter.isActive())
         abortDocument();
+    m_title = title;
     if (m_pdfFile.isEmpty() && !beginOnSystemPrinter())
         return false;
+    m_printer->setDocName(title);
     if (!m_painter.begin(m_printer.get())) {
         m_error = QStringLiteral("The printer \"%1\" could not start the document.")
                       .arg(defaultPrinterName());
@@ -158,7 +160,7 @@ bool QtPrinter::endDocument() {
 }
 
 bool QtPrinter::submitToSystemPrinter() {
-    const CupsJob::Result job = CupsJob::submitPdf(m_queue, m_spool->fileName(), QString());
+    const CupsJob::Result job = CupsJob::submitPdf(m_queue, m_spool->fileName(), m_title);
     m_spool.reset();
     if (job.jobId <= 0) {
         m_error = QStringLiteral("The printer \"%1\" did not take the printout: %2")

@@ -24,7 +24,7 @@ public:
 
     QString defaultPrinterName() const override;
     QStringList printerNames() const override;
-    bool beginDocument() override;
+    bool beginDocument(const QString& title) override;
     void setFontSize(double points) override;
     double textWidth(const QString& text) const override;
     double textHeight(const QString& text) const override;
@@ -43,6 +43,7 @@ private:
 
     QString m_pdfFile; // empty: the system printer
     QString m_queue;   // the system printer of the current document
+    QString m_title;
     std::unique_ptr<QTemporaryFile> m_spool;
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;

@@ -192,6 +192,56 @@ private slots:
         QVERIFY(drawn.filter(QRegularExpression("^ {16}\\S")).size() >= 1);
     }
 
+    // Each job is named after the program, the printout and the meter, in the edition's words.
+    void jobTitles_data() {
+        QTest::addColumn<int>("printout"); // 0 data sets, 1 pH record, 2 turbidity record
+        QTest::addColumn<QString>("meter");
+        QTest::addColumn<QString>("serNo");
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("data sets") << 0 << "K-5200"
+                                   << "4711"
+                                   << "eng"
+                                   << "Kolvar - K-5200 S/N: 4711";
+        QTest::newRow("data sets without a serial number") << 0 << "Clavo 55 T"
+                                                           << ""
+                                                           << "eng"
+                                                           << "Kolvar - Clavo 55 T";
+        QTest::newRow("data sets of no meter") << 0 << ""
+                                               << " "
+                                               << "eng"
+                                               << "Kolvar";
+        QTest::newRow("pH record") << 1 << "K-5200 Pro"
+                                   << "77"
+                                   << "eng"
+                                   << "Kolvar - Calibration record - pH - K-5200 Pro S/N: 77";
+        QTest::newRow("turbidity record, German")
+            << 2 << "Clavo 55 IR"
+            << "8"
+            << "ger"
+            << QStringLiteral("Kolvar - Kalibrierprotokoll - Tr\u00FCbung - Clavo 55 IR "
+                              "Seriennummer: 8");
+    }
+    void jobTitles() {
+        QFETCH(int, printout);
+        QFETCH(QString, meter);
+        QFETCH(QString, serNo);
+        QFETCH(QString, edition);
+        QFETCH(QString, title);
+        useEdition(edition.toLatin1());
+        FakePrinter printer;
+        CPrint print(&printer, m_box, m_clock);
+        FakeRecord record;
+        record.meter = meter;
+        record.serNo = serNo;
+        record.ph = printout == 1;
+        const bool ok = printout == 0 ? print.PrintMVals(meter, serNo, {}, Stamp, records(1))
+                                      : print.PrintCalProtocol(record);
+        useEdition("eng");
+        QVERIFY(ok);
+        QCOMPARE(printer.titles, QStringList{title});
+    }
+
     void pageTooSmallFailsBeforePrinting_data() {
         QTest::addColumn<double>("heightInLines");
         QTest::addColumn<double>("widthInChars");

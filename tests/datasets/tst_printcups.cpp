@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -61,6 +62,21 @@ QString pdfText(const QByteArray& pdf) {
     return QString::fromUtf8(proc.readAllStandardOutput());
 }
 
+// The title a PDF names itself with, through pdfinfo.
+QString pdfTitle(const QByteArray& pdf) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return QStringLiteral("<cannot write the PDF>");
+    QProcess proc;
+    proc.start(QStringLiteral("pdfinfo"), {file.fileName()});
+    if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
+        return QStringLiteral("<pdfinfo failed>");
+    for (const QString& line : QString::fromUtf8(proc.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Title:")))
+            return line.mid(6).trimmed();
+    return QString();
+}
+
 } // namespace
 
 class TestPrintCups : public QObject {
@@ -98,20 +114,27 @@ private slots:
     void printoutKinds_data() {
         QTest::addColumn<bool>("dataSetPrintout");
         QTest::addColumn<QString>("onPaper");
-        QTest::newRow("data sets") << true << "Record3;";
-        QTest::newRow("calibration record") << false << "Calibration record - Turbidity";
+        QTest::addColumn<QString>("title");
+        QTest::newRow("data sets") << true << "Record3;"
+                                   << "Kolvar - Clavo 55 T S/N: 31";
+        QTest::newRow("calibration record")
+            << false << "Calibration record - Turbidity"
+            << "Kolvar - Calibration record - Turbidity - Clavo 55 T S/N: 31";
     }
 
     void acceptedJobReachesTheQueue_data() { printoutKinds_data(); }
     void acceptedJobReachesTheQueue() {
         QFETCH(bool, dataSetPrintout);
         QFETCH(QString, onPaper);
+        QFETCH(QString, title);
         const qsizetype before = m_cups.jobs().size();
         QVERIFY(printOut(dataSetPrintout));
         QVERIFY2(m_box.shown.isEmpty(), qPrintable(m_box.texts().join('\n')));
         const QList<PrivateCupsd::Job> jobs = m_cups.jobs();
         QCOMPARE(jobs.size(), before + 1);
         QCOMPARE(jobs.last().queue, Queue);
+        QCOMPARE(jobs.last().title, title);
+        QCOMPARE(pdfTitle(jobs.last().document), title);
         QVERIFY(jobs.last().document.startsWith("%PDF"));
         const QString text = pdfText(jobs.last().document);
         QVERIFY2(text.contains(onPaper), qPrintable(text));

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-bool FakePrinter::beginDocument() {
+bool FakePrinter::beginDocument(const QString& title) {
     if (failBegin)
         return false;
+    titles << title;
     ++begun;
     open = true;
     pagesStarted = 1;

@@ -13,7 +13,7 @@ public:
         return names.isEmpty() ? QString() : names.first();
     }
     QStringList printerNames() const override { return names; }
-    bool beginDocument() override;
+    bool beginDocument(const QString& title) override;
     void setFontSize(double points) override { fontSizes << points; }
     double textWidth(const QString& text) const override;
     double textHeight(const QString&) const override { return lineHeight; }
@@ -46,6 +46,7 @@ public:
     };
     QList<Drawn> drawn;
     QList<double> fontSizes;
+    QStringList titles; // of every document begun
     int begun = 0, ended = 0, aborted = 0, pagesStarted = 0;
     bool open = false;
 
