@@ -1,7 +1,7 @@
 #include "programs/ProgEditRules.h"
 
+#include "base/ClassicConversions.h"
 #include "base/StringTable.h"
-#include "datasets/FieldNumbers.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -141,7 +141,8 @@ bool IsValidProgNum(const QString& text) {
 }
 
 double Val(const QString& text) {
-    return FieldNumbers::valPrefix(text.toLatin1());
+    // A number beyond a double (the classic Overflow) reads as 0.
+    return Classic::Val(QStringView(text)).value;
 }
 
 QString GeneralNumber(double value) {
@@ -165,8 +166,7 @@ QString GeneralNumber(double value) {
 }
 
 QString NormaliseValue(const QString& text) {
-    // Characters outside Latin-1 become "?", which no number holds.
-    const auto value = FieldNumbers::wholeNumber(text.toLatin1());
+    const auto value = Classic::NumberOf(QStringView(text));
     return value ? GeneralNumber(*value) : QString();
 }
 
