@@ -451,8 +451,15 @@ void TestMeterSim::closeDropsTheRestOfTheAnswer() {
     {
         Client c;
         QVERIFY(c.open(path));
+        const int before = sim.frameCount();
         c.send("U.581");
-        QThread::msleep(100);  // no events: the whole answer stays unread in the line
+        // No events here: the whole answer stays unread in the line. A loaded machine may take
+        // a while to hand the frame to the simulator, so wait until it has it.
+        QElapsedTimer received;
+        received.start();
+        while (sim.frameCount() == before && received.elapsed() < 5000)
+            QThread::msleep(5);
+        QThread::msleep(100);
     }
     Client c;
     QVERIFY(c.open(path));
