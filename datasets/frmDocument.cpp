@@ -69,6 +69,8 @@ frmDocument::frmDocument(MainHost& host, const WindowServices& services,
 frmDocument::~frmDocument() {
     // The grid's model is a member of the flow, which goes before the grid (a child widget).
     hfgMVals->setModel(nullptr);
+    // The last wait window, closed long since; the main window may have taken it already.
+    delete m_wait.data();
 }
 
 // ---- controls ----------------------------------------------------------------------------------
@@ -482,12 +484,14 @@ void frmDocument::setMousePointer(int code) {
 }
 
 bool frmDocument::showWait(int textId) {
-    auto* wait = new frmWait(m_host.MainWidget(), m_services.messageBox, m_services.programFolder,
-                             m_services.stopMeterOperations);
-    wait->setAttribute(Qt::WA_DeleteOnClose);
-    m_wait = wait;
-    wait->show();
-    return wait->SetText(LoadResString(textId));
+    // The window of the previous read-out goes now, while nothing of it runs; closing only hides
+    // it, so that no deletion is left pending for the event loop of the box that follows a
+    // read-out.
+    delete m_wait.data();
+    m_wait = new frmWait(m_host.MainWidget(), m_services.messageBox, m_services.programFolder,
+                         m_services.stopMeterOperations);
+    m_wait->show();
+    return m_wait->SetText(LoadResString(textId));
 }
 
 void frmDocument::closeWait() {

@@ -25,8 +25,9 @@ int KolvarMain(int argc, char* argv[], const QString& edition) {
     if (!StringTable::loadEdition(edition))
         return 1;
 
-    QtMessageBox messageBox;
-    QtFileDialogs fileDialogs;
+    DialogOwner dialogOwner;
+    QtMessageBox messageBox(dialogOwner);
+    QtFileDialogs fileDialogs(dialogOwner);
     QtTrash trash;
     QtSpecialFolders specialFolders;
     QtSettingsStore settings(QStringLiteral("Kolvar"));
@@ -63,6 +64,7 @@ int KolvarMain(int argc, char* argv[], const QString& edition) {
     // the load already reports to it.
     frmMain main(globals);
     globals.setMainWindow(&main);
+    dialogOwner.setMainWindow(&main);
     main.Load();
     main.show();
     QTimer::singleShot(0, &main, [&main] { Main(main); });

@@ -10,7 +10,7 @@
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 
-#include <QPointer>
+#include <optional>
 
 namespace {
 QString offline() {
@@ -18,8 +18,54 @@ QString offline() {
 }
 } // namespace
 
-void MeterSearch(frmMain& main, bool menuForm) {
+namespace {
+// The identification under the wait window. The window is held here for the search's length and
+// is gone when this returns: a closed window left for Qt to delete later would be deleted inside
+// the next event loop, that of the box that reports the result. Nothing when the menu form's
+// wait window refused its text.
+std::optional<int> RecogniseUnderWait(frmMain& main, bool menuForm, QString& deviceName,
+                                      QString& serialNumber) {
     Services& s = services();
+    frmWait wait(&main, s.messageBox(), s.programFolder(), [&s] { s.StopMeterOperations(); });
+    wait.show();
+    const bool textSet = wait.SetText(LoadResString(1071));
+    if (menuForm && !textSet) {
+        wait.close();
+        return std::nullopt;
+    }
+    const int result = s.device().Recognise(deviceName, serialNumber);
+    // Already unloaded when its Cancel stopped the search; closing it again does nothing.
+    wait.close();
+    return result;
+}
+
+void ReportSearch(frmMain& main, int result, const QString& deviceName,
+                  const QString& serialNumber) {
+    Services& s = services();
+    IMessageBox& box = s.messageBox();
+    if (result == CDevice::FirmwareTooOld) {
+        ShowErrorBox(box, LoadResString(1201) + QStringLiteral("\r\n") + LoadResString(1202));
+        return;
+    }
+    if (result != CDevice::Recognised) {
+        ShowErrorBox(box, LoadResString(1060));
+        return;
+    }
+    main.SetStatusBarCOM(QStringLiteral("COM ") + QString::number(s.communication().COMPort()),
+                         s.communication().Baudrate() + QStringLiteral(" Baud"));
+    const MsgButton answer =
+        ShowMessage(box, deviceName + QLatin1Char(' ') + LoadResString(1061), MsgIcon::Information,
+                    MsgButtons::OkCancel, 1054, MsgButton::Ok);
+    if (answer == MsgButton::Ok) {
+        main.SetStatusBarDevice(deviceName, serialNumber);
+    } else {
+        main.SetStatusBarCOM(offline(), QString());
+        s.device().setOnline(false);
+    }
+}
+} // namespace
+
+void MeterSearch(frmMain& main, bool menuForm) {
     // One dialogue at a time: a search asked for while another meter dialogue waits is refused
     // (its menu item and button are off then as well).
     if (main.MeterBusy())
@@ -28,48 +74,15 @@ void MeterSearch(frmMain& main, bool menuForm) {
     if (menuForm)
         main.SetStatusBarDevice(QString(), QString());
     main.SetMousePointer(11);
-
-    auto* wait =
-        new frmWait(&main, s.messageBox(), s.programFolder(), [&s] { s.StopMeterOperations(); });
-    wait->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<frmWait> waitWindow(wait);
-    wait->show();
-    const bool textSet = wait->SetText(LoadResString(1071));
-    if (menuForm && !textSet) {
-        if (waitWindow)
-            waitWindow->close();
-        main.SetMousePointer(0);
-        ShowErrorBox(s.messageBox(), LoadResString(1151));
+    QString deviceName, serialNumber;
+    const auto result = RecogniseUnderWait(main, menuForm, deviceName, serialNumber);
+    main.SetMousePointer(0);
+    if (!result) {
+        ShowErrorBox(services().messageBox(), LoadResString(1151));
         return;
     }
-
-    QString deviceName, serialNumber;
-    const int result = s.device().Recognise(deviceName, serialNumber);
-
-    // The wait window may be gone already: its Cancel unloaded it.
-    if (waitWindow)
-        waitWindow->close();
-    main.SetMousePointer(0);
     main.SetStatusBarCOM(offline(), QString());
-
-    IMessageBox& box = s.messageBox();
-    if (result == CDevice::FirmwareTooOld) {
-        ShowErrorBox(box, LoadResString(1201) + QStringLiteral("\r\n") + LoadResString(1202));
-    } else if (result != CDevice::Recognised) {
-        ShowErrorBox(box, LoadResString(1060));
-    } else {
-        main.SetStatusBarCOM(QStringLiteral("COM ") + QString::number(s.communication().COMPort()),
-                             s.communication().Baudrate() + QStringLiteral(" Baud"));
-        const MsgButton answer =
-            ShowMessage(box, deviceName + QLatin1Char(' ') + LoadResString(1061),
-                        MsgIcon::Information, MsgButtons::OkCancel, 1054, MsgButton::Ok);
-        if (answer == MsgButton::Ok) {
-            main.SetStatusBarDevice(deviceName, serialNumber);
-        } else {
-            main.SetStatusBarCOM(offline(), QString());
-            s.device().setOnline(false);
-        }
-    }
+    ReportSearch(main, *result, deviceName, serialNumber);
 
     if (menuForm) {
         main.NewDocumentWindow(QString());

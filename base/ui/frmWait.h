@@ -3,6 +3,18 @@
 // cancel: whenever it unloads (its Cancel button, its close box, or the caller closing or deleting
 // it at the end of the operation) it runs the stop given at construction, which clears the go-on
 // flags of the serial exchange, the meter search and the program update.
+//
+// Closing only hides it. The caller holds it for the operation's length (on the stack, or as a
+// member deleted when the next operation starts) and never gives it WA_DeleteOnClose: a window
+// closed in a yield of the operation would otherwise be deleted inside the next event loop, which
+// is often that of the box reporting the result. Boxes never belong to it (see DialogOwner).
+//
+//   frmWait wait(main, box, programFolder, stop);
+//   wait.show();
+//   if (wait.SetText(LoadResString(1149)))
+//       ok = RunTheOperation();   // yields; Cancel unloads the window and stops it
+//   wait.close();                 // does nothing when Cancel came first
+//   if (!ok) ShowTheFailure();
 #include <QWidget>
 #include <functional>
 

@@ -11,85 +11,144 @@
 namespace {
 QMessageBox::StandardButton toQt(MsgButton b) {
     switch (b) {
-    case MsgButton::Ok: return QMessageBox::Ok;
-    case MsgButton::Cancel: return QMessageBox::Cancel;
-    case MsgButton::Yes: return QMessageBox::Yes;
-    case MsgButton::No: return QMessageBox::No;
-    case MsgButton::Retry: return QMessageBox::Retry;
-    case MsgButton::None: break;
+    case MsgButton::Ok:
+        return QMessageBox::Ok;
+    case MsgButton::Cancel:
+        return QMessageBox::Cancel;
+    case MsgButton::Yes:
+        return QMessageBox::Yes;
+    case MsgButton::No:
+        return QMessageBox::No;
+    case MsgButton::Retry:
+        return QMessageBox::Retry;
+    case MsgButton::None:
+        break;
     }
     return QMessageBox::NoButton;
 }
 
 MsgButton fromQt(int b) {
     switch (b) {
-    case QMessageBox::Ok: return MsgButton::Ok;
-    case QMessageBox::Cancel: return MsgButton::Cancel;
-    case QMessageBox::Yes: return MsgButton::Yes;
-    case QMessageBox::No: return MsgButton::No;
-    case QMessageBox::Retry: return MsgButton::Retry;
-    default: return MsgButton::Cancel;
+    case QMessageBox::Ok:
+        return MsgButton::Ok;
+    case QMessageBox::Cancel:
+        return MsgButton::Cancel;
+    case QMessageBox::Yes:
+        return MsgButton::Yes;
+    case QMessageBox::No:
+        return MsgButton::No;
+    case QMessageBox::Retry:
+        return MsgButton::Retry;
+    default:
+        return MsgButton::Cancel;
     }
 }
 
 QList<MsgButton> buttonsOf(MsgButtons set) {
     switch (set) {
-    case MsgButtons::Ok: return {MsgButton::Ok};
-    case MsgButtons::OkCancel: return {MsgButton::Ok, MsgButton::Cancel};
-    case MsgButtons::YesNo: return {MsgButton::Yes, MsgButton::No};
-    case MsgButtons::YesNoCancel: return {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
-    case MsgButtons::RetryCancel: return {MsgButton::Retry, MsgButton::Cancel};
+    case MsgButtons::Ok:
+        return {MsgButton::Ok};
+    case MsgButtons::OkCancel:
+        return {MsgButton::Ok, MsgButton::Cancel};
+    case MsgButtons::YesNo:
+        return {MsgButton::Yes, MsgButton::No};
+    case MsgButtons::YesNoCancel:
+        return {MsgButton::Yes, MsgButton::No, MsgButton::Cancel};
+    case MsgButtons::RetryCancel:
+        return {MsgButton::Retry, MsgButton::Cancel};
     }
     return {MsgButton::Ok};
 }
 
 QMessageBox::Icon iconOf(MsgIcon i) {
     switch (i) {
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Exclamation: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::None: break;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+// The answer of a box closed without a click: Cancel, else No, else its one button.
+MsgButton closedAnswer(const QList<MsgButton>& buttons) {
+    if (buttons.contains(MsgButton::Cancel))
+        return MsgButton::Cancel;
+    if (buttons.contains(MsgButton::No))
+        return MsgButton::No;
+    return buttons.first();
+}
+
+// A dialog made on the heap and run modally. Were its owner deleted while it runs, the dialog
+// goes with it and exec() says so (nullopt); a dialog on the stack would be deleted twice.
+template <typename Dialog> class OwnedDialog {
+public:
+    explicit OwnedDialog(Dialog* dialog) : m_dialog(dialog) {}
+    ~OwnedDialog() { delete m_dialog.data(); }
+    OwnedDialog(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(const OwnedDialog&) = delete;
+
+    std::optional<int> exec() {
+        const int result = m_dialog->exec();
+        if (!m_dialog)
+            return std::nullopt;
+        return result;
+    }
+    Dialog* operator->() const { return m_dialog.data(); }
+
+private:
+    QPointer<Dialog> m_dialog;
+};
+
+// Two-line messages are joined with CR LF as on Windows; a label would show the CR.
+QString shownText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
 } // namespace
 
+QWidget* DialogOwner::parentForDialog() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return m_main.data();
+}
+
 MsgButton QtMessageBox::show(const MessageRequest& request) {
-    QMessageBox box(parentWindow());
-    box.setIcon(iconOf(request.icon));
-    box.setWindowTitle(request.title);
-    // Two-line messages are joined with CR LF as on Windows; a label would show the CR.
-    QString text = request.text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    box.setText(text);
+    OwnedDialog box(new QMessageBox(m_owner.parentForDialog()));
+    box->setIcon(iconOf(request.icon));
+    box->setWindowTitle(request.title);
+    box->setText(shownText(request.text));
     QMessageBox::StandardButtons set;
     const auto buttons = buttonsOf(request.buttons);
     for (MsgButton b : buttons)
         set |= toQt(b);
-    box.setStandardButtons(set);
-    const MsgButton def = request.defaultButton == MsgButton::None ? buttons.first()
-                                                                   : request.defaultButton;
-    box.setDefaultButton(toQt(def));
+    box->setStandardButtons(set);
+    const MsgButton def =
+        request.defaultButton == MsgButton::None ? buttons.first() : request.defaultButton;
+    box->setDefaultButton(toQt(def));
     if (buttons.contains(MsgButton::Cancel))
-        box.setEscapeButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons.contains(MsgButton::No))
-        box.setEscapeButton(QMessageBox::No);
-    return fromQt(box.exec());
+        box->setEscapeButton(QMessageBox::No);
+    const auto answer = box.exec();
+    return answer ? fromQt(*answer) : closedAnswer(buttons);
 }
 
 std::optional<QString> QtMessageBox::input(const QString& prompt, const QString& title,
                                            const QString& defaultText) {
-    bool ok = false;
-    QString shownPrompt = prompt;
-    shownPrompt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString text = QInputDialog::getText(parentWindow(), title, shownPrompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    OwnedDialog dialog(new QInputDialog(m_owner.parentForDialog()));
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(shownText(prompt));
+    dialog->setTextValue(defaultText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog->textValue();
 }
 
 QString QtFileDialogs::toQtFilter(const QString& classicFilter) {
@@ -114,25 +173,29 @@ QString startPath(const FileDialogRequest& r) {
 } // namespace
 
 std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r) {
-    QFileDialog dlg(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    OwnedDialog dlg(
+        new QFileDialog(m_owner.parentForDialog(), r.title, startPath(r), toQtFilter(r.filter)));
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dlg.exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    return dlg.selectedFiles().first();
+    return dlg->selectedFiles().first();
 }
 
 std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r) {
-    QFileDialog dlg(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
+    OwnedDialog dlg(
+        new QFileDialog(m_owner.parentForDialog(), r.title, startPath(r), toQtFilter(r.filter)));
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setFileMode(QFileDialog::AnyFile);
     if (!r.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(r.defaultSuffix);
+        dlg->setDefaultSuffix(r.defaultSuffix);
     if (!r.overwritePrompt)
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        dlg->setOption(QFileDialog::DontConfirmOverwrite);
+    if (dlg.exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    return dlg.selectedFiles().first();
+    return dlg->selectedFiles().first();
 }
 
-bool QtBrowser::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtBrowser::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}

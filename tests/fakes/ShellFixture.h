@@ -44,13 +44,14 @@ struct ShellFixture {
     std::unique_ptr<frmMain> main;
 
     // Without a port given: an in-memory port on which no COM number exists. Without a printer
-    // no printer is available.
+    // no printer is available. Without a message box the fake one (`box`) answers.
     explicit ShellFixture(std::unique_ptr<ISerialPort> serialPort = nullptr,
-                          bool useFakeClock = false, IPrinter* printer = nullptr) {
+                          bool useFakeClock = false, IPrinter* printer = nullptr,
+                          IMessageBox* messageBox = nullptr) {
         port = serialPort ? std::move(serialPort) : std::make_unique<FakeSerialPort>();
         writeMainIcon(folders.program);
         PlatformServices p;
-        p.messageBox = &box;
+        p.messageBox = messageBox ? messageBox : &box;
         p.fileDialogs = &fileDialogs;
         p.trash = &trash;
         p.specialFolders = &folders;
