@@ -1,5 +1,7 @@
 #include "tools/metersim/MeterProfile.h"
 
+#include "tools/metersim/CalibrationRecords.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -180,10 +182,11 @@ std::optional<MeterProfile> MeterProfile::fromJson(const QByteArray& json, QStri
     }
 
     const QJsonObject cal = o.value("calibration").toObject();
-    if (cal.contains("ph"))
-        p.phRecord = encode(cal.value("ph").toString());
-    if (cal.contains("turbidity"))
-        p.turbidityRecord = encode(cal.value("turbidity").toString());
+    if (cal.contains("ph") && !(p.phRecord = phCalibrationFromJson(cal.value("ph"), error)))
+        return std::nullopt;
+    if (cal.contains("turbidity") &&
+        !(p.turbidityRecord = turbidityCalibrationFromJson(cal.value("turbidity"), error)))
+        return std::nullopt;
 
     const QJsonObject faults = o.value("faults").toObject();
     for (auto it = faults.begin(); it != faults.end(); ++it) {

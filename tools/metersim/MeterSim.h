@@ -58,6 +58,7 @@
 //                                      // or arrays of 14 strings, in the add command's order
 //     "calibration": {"ph": "0,2024,3,4,9,5,0,1,-58.3,2.1,3,7,0,0,1,7.00,1.2,25.0",
 //                     "turbidity": "0,2024,3,4,9,5,0,7"},
+//                                      // the answer texts, or objects (CalibrationRecords.h)
 //     "faults": {"U.581": {"kind": "cut", "bytes": 100, "once": true}} }
 // Fault keys: "kind" (silence, delay, error, garbage, cut, trailing, split, disconnect),
 // "delayMs", "bytes", "pauseMs", "data" (text) or "hex", "once" or "times".
