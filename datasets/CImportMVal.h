@@ -27,9 +27,6 @@ public:
         return ::WalkRecords(strMVals, intNum, refuseOver14, emitRecord, yield);
     }
 
-    // Answer time of "U.581": the whole memory comes in one answer.
-    static constexpr int ReadOutAnswerTime = 600;
-
 private:
     bool ReadMValsFromMeter(QByteArray& strMVals);
 

@@ -3,6 +3,7 @@
 #include "base/CCSVFile.h"
 #include "base/ClassicConversions.h"
 #include "base/ErrorBox.h"
+#include "meter/MeterCommands.h"
 #include "platform/Ansi.h"
 
 #include <QFileInfo>
@@ -11,8 +12,6 @@
 namespace {
 
 const QByteArray CrLf("\r\n");
-const QByteArray AnswerOK("\r\n!\r\n>");
-constexpr int LenAnswerEnd = 6;
 
 // A failure inside the parse that the user is told about (the classic run-time errors).
 struct ParseError {
@@ -75,7 +74,7 @@ QByteArray CMeasVal::BuildFileStream(const QByteArray& strMVals, const QString& 
     const QDate d = curDate.date();
     const QTime t = curDate.time();
     const bool turbidimeter = m_isTurbidimeter && m_isTurbidimeter(strMeter);
-    const qsizetype records = strMVals.size() >= 8 ? strMVals.size() - 2 - LenAnswerEnd : 0;
+    const qsizetype records = strMVals.size() >= 8 ? strMVals.size() - 2 - MeterAnswer::LenEnd : 0;
 
     QByteArray out;
     out.reserve(records + 256);
@@ -173,10 +172,10 @@ bool CMeasVal::ParseFileStream(const QByteArray& text, QByteArray& strMVals, QSt
 
         const QByteArrayView records = line(4);
         QByteArray mvals;
-        mvals.reserve(records.size() + 2 + LenAnswerEnd);
+        mvals.reserve(records.size() + 2 + MeterAnswer::LenEnd);
         mvals += CrLf;
         mvals += records;
-        mvals += AnswerOK;
+        mvals += MeterAnswer::OK;
         strMVals = std::move(mvals);
         return true;
     } catch (const ParseError& e) {

@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 
 namespace {
-const QByteArray ProbeFrame = QByteArrayLiteral("U.400\r\n");
 constexpr int ProbeBaud = 19200;
-constexpr int ScanAnswerTime = 1;
 
 void yieldToWindows() {
     QCoreApplication::processEvents();
@@ -20,7 +18,7 @@ CCommunication::CCommunication(SerialLink& link, StatusSink statusSink)
     // during the main window's load and does not yield.
     for (int port = 1; port <= 16; ++port) {
         m_portAvailable[port - 1] =
-            m_link.COMInit(port, QString::number(ProbeBaud), ScanAnswerTime);
+            m_link.COMInit(port, QString::number(ProbeBaud), AnswerTime::Search);
         m_link.COMDeinit();
     }
     m_baudrateList = {QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"),
@@ -80,13 +78,14 @@ bool CCommunication::tryPort(int port, QString& foundBaud) {
         if (m_statusSink)
             m_statusSink(QStringLiteral("COM ") + QString::number(port),
                          baud + QStringLiteral(" Baud"));
-        if (!m_link.COMInit(port, baud, ScanAnswerTime)) {
+        if (!m_link.COMInit(port, baud, AnswerTime::Search)) {
             // A port that no longer opens has no meter at any rate.
             m_link.COMDeinit();
             return false;
         }
         QByteArray answer;
-        const bool answered = m_link.COMSendAndReceive(ProbeFrame, answer);
+        const bool answered =
+            m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::Open), answer);
         if (!m_link.COMDeinit())
             return false;
         if (answered) {

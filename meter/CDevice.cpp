@@ -7,7 +7,6 @@
 #include "platform/Ansi.h"
 
 namespace {
-constexpr int DialogueAnswerTime = 4;
 constexpr int FirmwareWithOptions = 200;
 } // namespace
 
@@ -66,11 +65,11 @@ int CDevice::QueryMeterIdentity() {
     m_firmwareVersion = 0;
     m_calLineOption = false;
 
-    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), DialogueAnswerTime))
+    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), AnswerTime::Dialogue))
         return NotRecognised;
     QByteArray answer, firmwareText, modelAnswer, serialAnswer, optionAnswer;
-    if (!m_link.COMSendAndReceive(QByteArrayLiteral("U.400\r\n"), answer) ||
-        !m_link.COMSendAndReceive(QByteArrayLiteral("U.597\r\n"), answer)) {
+    if (!m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::Open), answer) ||
+        !m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::FirmwareVersion), answer)) {
         m_link.COMDeinit();
         return NotRecognised;
     }
@@ -89,9 +88,10 @@ int CDevice::QueryMeterIdentity() {
     }
     m_firmwareVersion = *firmware;
     const bool withOptions = m_firmwareVersion >= FirmwareWithOptions;
-    if (!m_link.COMSendAndReceive(QByteArrayLiteral("U.595\r\n"), modelAnswer) ||
-        !m_link.COMSendAndReceive(QByteArrayLiteral("U.596\r\n"), serialAnswer) ||
-        (withOptions && !m_link.COMSendAndReceive(QByteArrayLiteral("U.592\r\n"), optionAnswer))) {
+    if (!m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::ModelName), modelAnswer) ||
+        !m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::SerialNumber), serialAnswer) ||
+        (withOptions &&
+         !m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::Options), optionAnswer))) {
         m_link.COMDeinit();
         return NotRecognised;
     }

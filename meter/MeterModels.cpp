@@ -3,17 +3,33 @@
 #include "base/StringTable.h"
 
 const QList<MeterModel>& MeterModels::all() {
+    using enum MeterModel::Family;
     static const QList<MeterModel> table = {
-        {QStringLiteral("Quantorix"), false, false, true, true, false, 180},
-        {QStringLiteral("Quantorix pH"), false, false, true, true, false, 180},
-        {QStringLiteral("Quantorix Turb"), false, false, false, true, true, 180},
-        {QStringLiteral("Quantorix STD"), false, true, true, false, false, 180},
-        {QStringLiteral("K-5200"), false, true, true, false, false, 180},
-        {QStringLiteral("K-5200 Pro"), false, false, true, true, false, 180},
-        {QStringLiteral("K-5200 Turb"), false, false, false, true, true, 180},
-        {QStringLiteral("DEVICENAME"), false, false, true, true, true, 180},
-        {QStringLiteral("Clavo 55 IR"), true, false, true, false, true, 160},
-        {QStringLiteral("Clavo 55 T"), true, false, true, false, true, 160},
+        {.name = QStringLiteral("Quantorix"), .calLineWithoutOption = true, .phRecord = true},
+        {.name = QStringLiteral("Quantorix pH"), .calLineWithoutOption = true, .phRecord = true},
+        {.name = QStringLiteral("Quantorix Turb"), .phRecord = true, .turbidityRecord = true},
+        {.name = QStringLiteral("Quantorix STD"),
+         .reducedProgramRange = true,
+         .calLineWithoutOption = true},
+        {.name = QStringLiteral("K-5200"),
+         .reducedProgramRange = true,
+         .calLineWithoutOption = true},
+        {.name = QStringLiteral("K-5200 Pro"), .calLineWithoutOption = true, .phRecord = true},
+        {.name = QStringLiteral("K-5200 Turb"), .phRecord = true, .turbidityRecord = true},
+        {.name = QStringLiteral("DEVICENAME"),
+         .calLineWithoutOption = true,
+         .phRecord = true,
+         .turbidityRecord = true},
+        {.name = QStringLiteral("Clavo 55 IR"),
+         .family = Turbidimeter,
+         .calLineWithoutOption = true,
+         .turbidityRecord = true,
+         .minFirmware = 160},
+        {.name = QStringLiteral("Clavo 55 T"),
+         .family = Turbidimeter,
+         .calLineWithoutOption = true,
+         .turbidityRecord = true,
+         .minFirmware = 160},
     };
     return table;
 }
@@ -27,7 +43,7 @@ const MeterModel* MeterModels::find(const QString& name) {
 
 bool MeterModels::isClavo55(const QString& name) {
     const MeterModel* m = find(name);
-    return m && m->turbidimeter;
+    return m && m->family == MeterModel::Family::Turbidimeter;
 }
 
 bool MeterModels::hasReducedUserMethods(const QString& name) {

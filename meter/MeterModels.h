@@ -15,14 +15,18 @@ struct TableConfig {
     int count() const { return int(headers.size()); }
 };
 
+// One row of the model table. A row names what its model has (everything else is off) and its
+// minimum firmware where that is not 1.80.
 struct MeterModel {
+    enum class Family { Photometer, Turbidimeter };
+
     QString name;
-    bool turbidimeter;
-    bool reducedProgramRange;   // programs 900..949 only
-    bool calLineWithoutOption;  // calibration line allowed without the option code
-    bool phRecord;
-    bool turbidityRecord;
-    int minFirmware;            // major * 100 + minor
+    Family family = Family::Photometer;
+    bool reducedProgramRange = false;  // programs 900..949 only
+    bool calLineWithoutOption = false; // calibration line allowed without the option code
+    bool phRecord = false;
+    bool turbidityRecord = false;
+    int minFirmware = 180; // major * 100 + minor
 };
 
 namespace MeterModels {

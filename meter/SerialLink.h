@@ -3,6 +3,8 @@
 // one command and collect its answer up to a terminator. Waiting happens in a local event loop that
 // wakes on received data, on a once-a-second deadline tick and on stop, so the window system keeps
 // running (the wait window's Cancel) and no CPU is burnt.
+#include "meter/MeterCommands.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -14,12 +16,6 @@ class IMessageBox;
 struct SerialError;
 
 namespace MeterAnswer {
-// CR LF "!" CR LF ">": the meter accepted the command.
-inline const QByteArray OK = QByteArrayLiteral("\r\n!\r\n>");
-// CR LF "?" CR LF ">": the meter refused it.
-inline const QByteArray Error = QByteArrayLiteral("\r\n?\r\n>");
-constexpr int LenEnd = 6;
-
 // The single-value rule without its message: the text between the opening two characters and
 // the OK terminator. Fails on anything that does not end with the OK terminator, and (with
 // *tooShort set) on an OK-terminated answer shorter than 8 characters.
