@@ -8,6 +8,9 @@
 #include "meter/CDevice.h"
 #include "meter/SerialLink.h"
 #include "platform/SpecialFolders.h"
+#include "programs/CCalibration.h"
+#include "programs/CMath.h"
+#include "programs/CUsrDefProg.h"
 
 #include "datasets/CExportExcel.h"
 #include "datasets/CMeasVal.h"
@@ -77,8 +80,17 @@ void Services::CreateObjects(CCommunication::StatusSink statusSink) {
     made("CLogin");
     m_config = std::make_unique<CConfig>(*m_platform.specialFolders, box);
     made("CConfig");
-    // TODO(programs): CUsrDefProg(config...), then (calibration records) CCalProtocol(config...).
-    // TODO(programs): CMath, CCalibration.
+    // The store yields while it takes the program list apart, so that the wait window's Cancel
+    // can act.
+    m_usrDefProg = std::make_unique<CUsrDefProg>(*m_link, *m_communication, *m_device, *m_config,
+                                                 *m_platform.trash, box,
+                                                 [] { QCoreApplication::processEvents(); });
+    made("CUsrDefProg");
+    // TODO(calibration records): CCalProtocol(config...).
+    m_math = std::make_unique<CMath>(box);
+    made("CMath");
+    m_calibration = std::make_unique<CCalibration>(box);
+    made("CCalibration");
     m_print =
         std::make_unique<CPrint>(m_platform.printer, box, *m_platform.clock, layout, windowYield());
     made("CPrint");
@@ -95,6 +107,9 @@ void Services::ReleaseObjects() {
     };
     release(m_ini, "CIni");
     release(m_print, "CPrint");
+    release(m_calibration, "CCalibration");
+    release(m_math, "CMath");
+    release(m_usrDefProg, "CUsrDefProg");
     release(m_config, "CConfig");
     release(m_login, "CLogin");
     release(m_device, "CDevice");
@@ -120,7 +135,7 @@ void Services::StopMeterOperations() {
         return;
     m_link->COMStop();
     m_communication->StopScan();
-    // TODO(programs): CUsrDefProg.StopUpdate.
+    m_usrDefProg->StopUpdate();
 }
 
 Services& services() {

@@ -31,6 +31,9 @@ class CLogin;
 class CConfig;
 class CPrint;
 class CIni;
+class CUsrDefProg;
+class CMath;
+class CCalibration;
 
 // The platform layer; not owned. Every pointer must be set except printer, which the printing
 // commands check.
@@ -96,6 +99,9 @@ public:
     CCommunication& communication() const { return *m_communication; }
     CLogin& login() const { return *m_login; }
     CConfig& config() const { return *m_config; }
+    CUsrDefProg& usrDefProg() const { return *m_usrDefProg; }
+    CMath& math() const { return *m_math; }
+    CCalibration& calibration() const { return *m_calibration; }
     CPrint& print() const { return *m_print; }
     CIni& ini() const { return *m_ini; }
 
@@ -118,9 +124,12 @@ private:
     std::unique_ptr<CLogin> m_login;                 // 7
     std::unique_ptr<CConfig> m_config;               // 8
     // 9 CUsrDefProg and 10 CCalProtocol read CConfig.WorkDir when they are made: after CConfig.
+    std::unique_ptr<CUsrDefProg> m_usrDefProg; // 9
     // 11 CMath, 12 CCalibration: the program store's arithmetic and statistics.
-    std::unique_ptr<CPrint> m_print; // 13
-    std::unique_ptr<CIni> m_ini;     // 14
+    std::unique_ptr<CMath> m_math;               // 11
+    std::unique_ptr<CCalibration> m_calibration; // 12
+    std::unique_ptr<CPrint> m_print;             // 13
+    std::unique_ptr<CIni> m_ini;                 // 14
 };
 
 // The installed set. The application installs one for its run; a test installs its own.

@@ -143,9 +143,11 @@ private Q_SLOTS:
         ShellFixture f;
         QVERIFY(!f.services->ObjectsCreated());
         frmMain& main = f.loadMain();
-        const QStringList created = {
-            "+SerialLink", "+CMeasVal", "+CCommunication", "+CImportMVal", "+CExportExcel",
-            "+CDevice",    "+CLogin",   "+CConfig",        "+CPrint",      "+CIni"};
+        const QStringList created = {"+SerialLink",  "+CMeasVal",     "+CCommunication",
+                                     "+CImportMVal", "+CExportExcel", "+CDevice",
+                                     "+CLogin",      "+CConfig",      "+CUsrDefProg",
+                                     "+CMath",       "+CCalibration", "+CPrint",
+                                     "+CIni"};
         QCOMPARE(f.services->Log(), created);
         QVERIFY(main.close());
         QStringList released;
