@@ -5,6 +5,7 @@
 #include "base/basSafeDelete.h"
 #include "meter/CCommunication.h"
 #include "meter/CDevice.h"
+#include "meter/MeterCommands.h"
 #include "meter/SerialLink.h"
 #include "programs/ProgramFile.h"
 #include "programs/ProgramProtocol.h"
@@ -16,8 +17,6 @@
 using namespace ProgramProtocol;
 
 namespace {
-constexpr int DialogueAnswerTime = 4;
-
 QString cacheKey(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
@@ -61,7 +60,7 @@ bool CUsrDefProg::setWorkDir(const QString& strWorkDir) {
 
 bool CUsrDefProg::ExchangeOnce(const QByteArray& frame, QByteArray& answer) {
     answer.clear();
-    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), DialogueAnswerTime))
+    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), AnswerTime::Dialogue))
         return false;
     QByteArray opening;
     if (!m_link.COMSendAndReceive(OpeningFrame(), opening)) {
@@ -75,7 +74,7 @@ bool CUsrDefProg::ExchangeOnce(const QByteArray& frame, QByteArray& answer) {
 
 bool CUsrDefProg::ReadProgNumListMeter(QByteArray& answer) {
     answer.clear();
-    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), DialogueAnswerTime))
+    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), AnswerTime::Dialogue))
         return false;
     QByteArray other;
     if (!m_link.COMSendAndReceive(OpeningFrame(), other)) {

@@ -1,14 +1,12 @@
 #include "programs/ProgramProtocol.h"
 
-#include "meter/SerialLink.h"
+#include "meter/MeterCommands.h"
 #include "platform/Ansi.h"
+
+using MeterCommand::Frame;
 
 namespace {
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
-
-QByteArray frame(const QByteArray& command) {
-    return command + kCrLf;
-}
 
 // The field of the answer that begins at `from`: up to the next ";" or the end.
 QByteArrayView fieldAt(const QByteArray& answer, qsizetype from, qsizetype& next) {
@@ -55,40 +53,41 @@ bool IsSendable(const QString& text) {
 }
 
 QByteArray OpeningFrame() {
-    return frame("U.400");
+    return Frame(MeterCommand::Open);
 }
 QByteArray EndFrame() {
-    return frame("U.999");
+    return Frame(MeterCommand::EndTransfer);
 }
 QByteArray ListFrame() {
-    return frame("U.512");
+    return Frame(MeterCommand::ProgramList);
 }
 QByteArray EraseAllFrame() {
-    return frame("U.520");
+    return Frame(MeterCommand::EraseAllPrograms);
 }
 
 std::optional<QByteArray> ReadFrame(const QString& number) {
     if (!IsProgramNumber(number))
         return std::nullopt;
-    return frame("U.513#1," + number.toLatin1());
+    return Frame(MeterCommand::ReadProgram, number.toLatin1());
 }
 
 std::optional<QByteArray> EraseFrame(const QString& number) {
     if (!IsProgramNumber(number))
         return std::nullopt;
-    return frame("U.521#1," + number.toLatin1());
+    return Frame(MeterCommand::EraseProgram, number.toLatin1());
 }
 
 std::optional<QByteArray> WriteFrame(const ProgramRecord& record, WriteKind kind) {
     if (!HasProgramSize(record) || !IsProgramNumber(record.at(ProgramField::Number)))
         return std::nullopt;
-    QByteArray command = kind == WriteKind::New ? "U.500#14" : "U.502#14";
+    QByteArrayList fields;
     for (int index : MeterProgEntry::RecordIndex) {
         if (!IsSendable(record.at(index)))
             return std::nullopt;
-        command += ',' + Ansi::encode(record.at(index));
+        fields << Ansi::encode(record.at(index));
     }
-    return frame(command);
+    return Frame(kind == WriteKind::New ? MeterCommand::AddProgram : MeterCommand::ModifyProgram,
+                 fields.join(','));
 }
 
 ProgNumList ParseProgNumList(const QByteArray& answer) {
