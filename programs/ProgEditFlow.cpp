@@ -139,6 +139,12 @@ bool ProgEditFlow::LoadProgram(const QString& number, const QString& fileName, b
 // ---- entry rules -------------------------------------------------------------------------------
 
 void ProgEditFlow::ProgNumLeft() {
+    Command command(*this);
+    if (command)
+        NumberRule();
+}
+
+void ProgEditFlow::NumberRule() {
     if (!IsValidProgNum(m_host.field(PF::Number))) {
         Warning(LoadResString(1114));
         m_host.setField(PF::Number, QStringLiteral("900"));
@@ -151,7 +157,7 @@ bool ProgEditFlow::CheckProgNum() {
     // A new program's number gets the rule of leaving its box; the number of a program being
     // modified (a file may hold any text there) is not replaced behind the user's back.
     if (m_new)
-        ProgNumLeft();
+        NumberRule();
     else
         Warning(LoadResString(1114));
     return false;

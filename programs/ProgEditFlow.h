@@ -51,7 +51,8 @@ public:
     // The box of a record index for the typing rules; ProgNum for the indices without a rule.
     static ProgEditRules::Box BoxOf(int index);
 
-    // The entry rules: the number box was left; a value-pair box (index 12 to 31) was left.
+    // The entry rules: the number box was left (ignored while a command runs, which checks the
+    // number itself); a value-pair box (index 12 to 31) was left.
     void ProgNumLeft();
     void ValuePairLeft(int index);
 
@@ -76,6 +77,7 @@ private:
     void ShowInitialContents();
     void ShowNumber();
     bool CollectProgram(ProgramRecord& record) const;
+    void NumberRule();
     bool CheckProgNum();
     bool ReadyToSave(ProgramRecord& record);
     bool MeasRangeOk(const ProgramRecord& record) const;

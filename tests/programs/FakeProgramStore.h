@@ -3,6 +3,7 @@
 // the meter's programs and the working directory's files in memory, a log of every call that
 // reaches the meter or the disk, and switches that make a call fail.
 #include "programs/IProgramStore.h"
+#include "programs/ProgConsoleFlow.h"
 #include "programs/ProgramSession.h"
 
 #include <QList>
@@ -235,4 +236,26 @@ public:
     bool supportsCalLine() const override { return calLine; }
     QString userName() const override { return user; }
     bool linkBusy() const override { return busy; }
+};
+
+// The console beneath the editor: its selection, how it opened the editor, what it was asked.
+class FakeConsoleLink : public IProgConsoleLink {
+public:
+    bool newPressed = true;
+    QString number, fileName;
+    bool meter = false;
+    bool selected = false;
+    QStringList requests;
+
+    bool GetSelProgram(QString& n, QString& f, bool& m) const override {
+        n = selected && meter ? number : QString();
+        f = selected && !meter ? fileName : QString();
+        m = selected && meter;
+        return selected;
+    }
+    bool RequestSelProgram(const QString& n, const QString& f, bool m) override {
+        requests << QStringLiteral("%1|%2|%3").arg(n, f, m ? "meter" : "file");
+        return true;
+    }
+    bool NewProgramPressed() const override { return newPressed; }
 };

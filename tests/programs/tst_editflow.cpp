@@ -29,27 +29,6 @@ public:
     void calibrationChanged() override { ++calibrationChanges; }
 };
 
-class FakeConsole : public IProgConsoleLink {
-public:
-    bool newPressed = true;
-    QString number, fileName;
-    bool meter = false;
-    bool selected = false;
-    QStringList requests;
-
-    bool GetSelProgram(QString& n, QString& f, bool& m) const override {
-        n = selected && meter ? number : QString();
-        f = selected && !meter ? fileName : QString();
-        m = selected && meter;
-        return selected;
-    }
-    bool RequestSelProgram(const QString& n, const QString& f, bool m) override {
-        requests << QStringLiteral("%1|%2|%3").arg(n, f, m ? "meter" : "file");
-        return true;
-    }
-    bool NewProgramPressed() const override { return newPressed; }
-};
-
 ProgramRecord withPairs(ProgramRecord r) {
     const char* values[] = {"0", "0.0", "1", "0.5", "2", "1.0", "3", "1.5"};
     for (int i = 0; i < 8; ++i)
@@ -64,7 +43,7 @@ struct EditRig {
     FakeFileDialogs dialogs;
     CCalibration calibration{box};
     RecordingEditHost host;
-    FakeConsole console;
+    FakeConsoleLink console;
     ProgEditFlow flow{host, console, store, session, calibration, box, dialogs};
 
     EditRig() {

@@ -1,0 +1,341 @@
+// The program console and the program editor as real windows, offscreen: the lists and the detail
+// frame, clicks that reach the flow, closing while a command runs, the typing rules as text
+// arrives typed or pasted, the two states of the editor, and Take over through its buttons.
+#include "WindowRig.h"
+
+#include "base/ui/Twips.h"
+#include "programs/frmProgConsole.h"
+#include "programs/frmProgEdit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+template <typename T> T* child(QWidget* w, const QString& name) {
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+QLineEdit* box(QWidget* w, const QString& name) {
+    return child<QLineEdit>(w, name);
+}
+QPushButton* button(QWidget* w, const QString& name) {
+    return child<QPushButton>(w, name);
+}
+QStringList items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// A console loaded on the rig's store, with two meter programs and two files.
+struct Console {
+    WindowRig rig;
+    std::unique_ptr<frmProgConsole> window;
+    Console() {
+        rig.store.addMeter("950");
+        rig.store.addMeter("951");
+        rig.store.addFile("a.csv", makeProgram("960", "NO3", "517"));
+        rig.store.addFile("b.csv", makeProgram("961", "NH4", "690"));
+    }
+    frmProgConsole* load() {
+        window = std::make_unique<frmProgConsole>(rig.main, rig.windowServices(),
+                                                  rig.programServices(), &rig.main.window);
+        window->Load();
+        window->show();
+        return window.get();
+    }
+};
+
+// An editor as the console opens it, on the rig's store.
+struct Editor {
+    WindowRig rig;
+    FakeConsoleLink console;
+    std::unique_ptr<frmProgEdit> window;
+    frmProgEdit* load() {
+        window = std::make_unique<frmProgEdit>(rig.main, rig.windowServices(),
+                                               rig.programServices(), console, &rig.main.window);
+        window->Load();
+        window->show();
+        // Leaving a box needs the focus, which only an active window hands on.
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the editor did not become active");
+        return window.get();
+    }
+};
+
+QSize twips(QWidget* w) {
+    return {Twips::fromPixelsX(w->width(), w), Twips::fromPixelsY(w->height(), w)};
+}
+} // namespace
+
+class TestProgramWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useEdition(QStringLiteral("eng")); }
+
+    // ---- console -------------------------------------------------------------------------------
+
+    void consoleShowsBothLists() {
+        Console c;
+        frmProgConsole* w = c.load();
+        QCOMPARE(w->windowTitle(), QStringLiteral("User defined programs"));
+        QCOMPARE(items(child<QListWidget>(w, "lstProgsMeter")), (QStringList{"950", "951"}));
+        QCOMPARE(items(child<QListWidget>(w, "lstProgsPC")),
+                 (QStringList{"960   (a.csv)", "961   (b.csv)"}));
+        QCOMPARE(child<QListWidget>(w, "lstProgsMeter")->currentRow(), 0);
+        QCOMPARE(child<QListWidget>(w, "lstProgsPC")->currentRow(), -1);
+        QCOMPARE(box(w, "txtProgNum")->text(), QStringLiteral("950"));
+        QCOMPARE(child<QGroupBox>(w, "fraProgsPC")->title(), QStringLiteral("/.../Kolvar"));
+        QCOMPARE(child<QGroupBox>(w, "fraProgsPC")->toolTip(), QStringLiteral("/home/lab/Kolvar"));
+        QCOMPARE(button(w, "cmdCopyToPC")->toolTip(),
+                 QStringLiteral("Copy selected program into directory"));
+        QVERIFY(!box(w, "txtModel")->isEnabled());
+        QVERIFY(child<QCheckBox>(w, "chkBlankRequired")->text().isEmpty());
+        QVERIFY(button(w, "cmdDeleteMeter")->isEnabled());
+        QVERIFY(!button(w, "cmdDeletePC")->isEnabled());
+        QCOMPARE(c.rig.main.pointers, (QList<int>{11, 0}));
+        QCOMPARE(c.rig.stops, 1); // the wait window's unload after the reading
+    }
+
+    void clickOnAFileShowsIt() {
+        Console c;
+        frmProgConsole* w = c.load();
+        auto* pc = child<QListWidget>(w, "lstProgsPC");
+        QTest::mouseClick(pc->viewport(), Qt::LeftButton, {},
+                          pc->visualItemRect(pc->item(1)).center());
+        QCOMPARE(box(w, "txtModel")->text(), QStringLiteral("NH4"));
+        QCOMPARE(child<QComboBox>(w, "cboLambda")->currentText(), QStringLiteral("690"));
+        QCOMPARE(child<QListWidget>(w, "lstProgsMeter")->currentRow(), -1);
+        QVERIFY(button(w, "cmdDeletePC")->isEnabled());
+        QVERIFY(!button(w, "cmdDeleteMeter")->isEnabled());
+        QVERIFY(button(w, "cmdCopyToMeter")->isEnabled());
+    }
+
+    void closingWaitsForACommand() {
+        Console c;
+        frmProgConsole* w = c.load();
+        bool triedToClose = false;
+        c.rig.store.duringMeterCall = [&](const QString&) {
+            QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
+            w->close();
+            QTest::keyClick(w, Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+            triedToClose = true;
+        };
+        whenModalUp<QDialog>([](QDialog* confirm) {
+            confirm->findChild<QAbstractButton*>("optYes")->click();
+            confirm->findChild<QAbstractButton*>("cmdOK")->click();
+        });
+        button(w, "cmdDeleteMeter")->click();
+        QVERIFY(triedToClose);
+        QVERIFY(c.rig.store.log.contains("Delete 950"));
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        w->close();
+        QVERIFY(!w->isVisible());
+    }
+
+    void f1ShowsTheConsoleTopic() {
+        Console c;
+        frmProgConsole* w = c.load();
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(c.rig.helpTopics, QList<int>{20000});
+    }
+
+    // ---- editor --------------------------------------------------------------------------------
+
+    void typingRules_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("comma in MRB") << "txtMRB"
+                                      << "1,5"
+                                      << ""
+                                      << "1.5";
+        QTest::newRow("citation form") << "txtFormula"
+                                       << "a b;c"
+                                       << ""
+                                       << "a_b.c";
+        QTest::newRow("blank in model") << "txtModel"
+                                        << "a b"
+                                        << ""
+                                        << "a b";
+        QTest::newRow("model limit") << "txtModel"
+                                     << "ABCDEFG"
+                                     << ""
+                                     << "ABCDE";
+        QTest::newRow("pasted lines") << "txtMeasUnit"
+                                      << ""
+                                      << "mg\r\nl;x"
+                                      << "mg_l.x";
+        QTest::newRow("pasted into a pair") << "txtValX(0)"
+                                            << ""
+                                            << "2,5\n"
+                                            << "2.5";
+        QTest::newRow("pasted semicolon into A0") << "txtE0"
+                                                  << ""
+                                                  << "0;1"
+                                                  << "0.1";
+        QTest::newRow("pasted beyond the limit") << "txtFormula"
+                                                 << ""
+                                                 << "abcdefghijkl"
+                                                 << "abcdefghi";
+    }
+    void typingRules() {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, result);
+        Editor e;
+        frmProgEdit* w = e.load();
+        if (name.startsWith("txtVal"))
+            button(w, "cmdExtended")->click();
+        QLineEdit* b = box(w, name);
+        b->setFocus();
+        b->selectAll();
+        b->del();
+        if (!typed.isEmpty())
+            QTest::keyClicks(b, typed);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            b->paste();
+        }
+        QCOMPARE(b->text(), result);
+    }
+
+    void aLoadedTextKeepsItsLength() {
+        // A program may hold a longer model than can be typed; showing it cuts nothing.
+        Editor e;
+        e.rig.store.addFile("long.csv", makeProgram("960", "LONGMODEL"));
+        e.console.selected = true;
+        e.console.fileName = "long.csv";
+        frmProgEdit* w = e.load();
+        QCOMPARE(box(w, "txtModel")->text(), QStringLiteral("LONGMODEL"));
+        QLineEdit* model = box(w, "txtModel");
+        model->setFocus();
+        model->end(false);
+        QTest::keyClick(model, Qt::Key_X);
+        QCOMPARE(model->text(), QStringLiteral("LONGMODEL"));
+        QTest::keyClick(model, Qt::Key_Backspace);
+        QCOMPARE(model->text(), QStringLiteral("LONGMODE"));
+    }
+
+    void leavingTheNumberChecksIt() {
+        Editor e;
+        frmProgEdit* w = e.load();
+        QLineEdit* number = box(w, "txtProgNum");
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, "9e2");
+        QTest::keyClick(number, Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(number->text(), QStringLiteral("900"), 1000);
+        QCOMPARE(e.rig.box.texts(), QStringList{"Please enter a number in the range 900 - 999!"});
+    }
+
+    void leavingAPairNormalisesIt() {
+        Editor e;
+        frmProgEdit* w = e.load();
+        button(w, "cmdExtended")->click();
+        QLineEdit* x = box(w, "txtValX(0)");
+        x->setFocus();
+        QTest::keyClicks(x, "2.50");
+        QTest::keyClick(x, Qt::Key_Tab);
+        QCOMPARE(x->text(), QStringLiteral("2.5"));
+    }
+
+    void twoStates() {
+        Editor e;
+        frmProgEdit* w = e.load();
+        QCOMPARE(w->windowTitle(), QStringLiteral("New program"));
+        QVERIFY(twips(w).width() >= frmProgEdit::CollapsedWidth - 30);
+        QVERIFY(!box(w, "txtValX(0)")->isVisible());
+        QVERIFY(box(w, "txtE0")->isEnabled());
+        QCOMPARE(button(w, "cmdExtended")->text(), QStringLiteral("Calibration >>"));
+        QCOMPARE(w->HelpContextID(), 20010);
+
+        button(w, "cmdExtended")->click();
+        QVERIFY(twips(w).width() >= frmProgEdit::ExpandedWidth - 30);
+        QVERIFY(twips(w).height() >= frmProgEdit::ExpandedHeight - 30);
+        QVERIFY(box(w, "txtValY(9)")->isVisible());
+        QVERIFY(!box(w, "txtE0")->isEnabled());
+        QVERIFY(!box(w, "txtSlope")->isEnabled());
+        QCOMPARE(button(w, "cmdExtended")->text(), QStringLiteral("<< Hide"));
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(e.rig.helpTopics, QList<int>{20030});
+
+        button(w, "cmdExtended")->click();
+        QVERIFY(!box(w, "txtValX(0)")->isVisible());
+        QVERIFY(box(w, "txtSlope")->isEnabled());
+        QCOMPARE(w->HelpContextID(), 20010);
+    }
+
+    void calculateAndTakeOver() {
+        Editor e;
+        frmProgEdit* w = e.load();
+        button(w, "cmdExtended")->click();
+        const char* pairs[] = {"1", "0.21", "2", "0.42", "3", "0.63"};
+        for (int i = 0; i < 3; ++i) {
+            box(w, QStringLiteral("txtValX(%1)").arg(i))->setText(pairs[2 * i]);
+            box(w, QStringLiteral("txtValY(%1)").arg(i))->setText(pairs[2 * i + 1]);
+        }
+        button(w, "cmdCalCalculate")->click();
+        QCOMPARE(child<QLabel>(w, "lblA1Value")->text(), QStringLiteral("2.100E-01  1/(mg/l)"));
+        QCOMPARE(child<QLabel>(w, "lblNValue")->text(), QStringLiteral("3"));
+        button(w, "cmdTransfer")->click();
+        QCOMPARE(box(w, "txtE0")->text(), QStringLiteral("0"));
+        QCOMPARE(box(w, "txtSlope")->text(), QStringLiteral("0.21"));
+        QVERIFY(e.rig.box.shown.isEmpty());
+    }
+
+    void modifyKeepsTheNumberBoxShut() {
+        Editor e;
+        e.console.newPressed = false;
+        e.console.selected = e.console.meter = true;
+        e.console.number = "950";
+        e.rig.store.addMeter("950");
+        e.rig.session.calLine = false;
+        e.rig.session.isOnline = false;
+        frmProgEdit* w = e.load();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Modify program"));
+        QCOMPARE(box(w, "txtProgNum")->text(), QStringLiteral("950"));
+        QVERIFY(!box(w, "txtProgNum")->isEnabled());
+        QVERIFY(!box(w, "txtUserName")->isEnabled());
+        QVERIFY(!button(w, "cmdSaveDevice")->isEnabled());
+        QVERIFY(!child<QCheckBox>(w, "chkCalLinePossible")->isEnabled());
+        QVERIFY(child<QCheckBox>(w, "chkBlankRequired")->isEnabled());
+    }
+
+    // ---- the two together ----------------------------------------------------------------------
+
+    void newFromTheConsole() {
+        Console c;
+        frmProgConsole* w = c.load();
+        QString caption, number;
+        whenModalUp<frmProgEdit>([&](frmProgEdit* editor) {
+            caption = editor->windowTitle();
+            number = editor->findChild<QLineEdit*>("txtProgNum")->text();
+            editor->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        button(w, "cmdNewProgram")->click();
+        QCOMPARE(caption, QStringLiteral("New program"));
+        QCOMPARE(number, QStringLiteral("900"));
+        QVERIFY(!c.window->flow().busy());
+        QCOMPARE(child<QListWidget>(w, "lstProgsMeter")->currentRow(), 0);
+    }
+};
+
+QTEST_MAIN(TestProgramWindows)
+#include "tst_programwindows.moc"
