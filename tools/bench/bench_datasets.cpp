@@ -1,17 +1,23 @@
-// Times the data-set paths on 100,000 photometer records: save, open, the record walk and the
-// worksheet export (which holds at most 65,528 records: the rest of 100,000 is refused). Prints one
-// line per step; exits non-zero when a step fails (not when it is slow).
+// Times the data-set paths of the library on 1,000,000 photometer records (or the count given as
+// the first argument): save, open, the grid's fill, the record walk and the worksheet export
+// (which holds at most 65,528 records: a larger data set is refused). Prints one line per step
+// with its time and peak memory; exits non-zero when a step fails (not when it is slow).
+#include "BenchSupport.h"
+
 #include "base/StringTable.h"
 #include "datasets/CExportExcel.h"
 #include "datasets/CMeasVal.h"
+#include "datasets/DataSetTableModel.h"
 #include "datasets/RecordWalk.h"
+#include "meter/MeterModels.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdio>
+
+using bench::report;
+using bench::Step;
 
 namespace {
 
@@ -28,25 +34,59 @@ public:
     int shown = 0;
 };
 
-QByteArray photometerRecords(int n) {
-    QByteArray text = "\r\n";
-    text.reserve(qsizetype(n) * 80);
-    const char* values[] = {"0.25", "1.5E3", "<0.02", "----", "12.75"};
-    for (int k = 1; k <= n; ++k) {
-        text += QByteArray::number(k) + ";05.03.12;09:05:11;" + QByteArray::number(k % 100) + ";" +
-                QByteArray::number(300 + k % 50) + ";PO4-P;AR;1:1;" + values[k % 5] + ";mg/l;OK;" +
-                QByteArray::number(k % 1000) + ".5;mg/l P;OK\r\n";
-    }
-    return text + "!\r\n>";
+const QDateTime Stamp(QDate(2012, 3, 5), QTime(9, 7, 5));
+
+struct Opened {
+    int result = -1;
+    QByteArray mvals;
+};
+
+Opened open(CMeasVal& measVal, const QString& path) {
+    Opened o;
+    QString meter, serNo, user;
+    QDateTime date;
+    o.result = measVal.OpenFile(o.mvals, meter, serNo, user, date, path);
+    return o;
 }
 
-int failures = 0;
+void walks(const QByteArray& mvals, int n) {
+    int records = 0;
+    auto count = [&records](int, const RecordBuffer&) {
+        ++records;
+        return true;
+    };
+    Step walk;
+    bool ok = WalkRecords(mvals, 14, true, count);
+    report("WalkRecords", walk, ok && records == n);
 
-void report(const char* step, qint64 ns, bool ok, const QString& detail = {}) {
-    std::printf("%-34s %8.1f ms  %s %s\n", step, double(ns) / 1e6, ok ? "ok" : "FAILED",
-                qPrintable(detail));
-    if (!ok)
-        ++failures;
+    // The walk as the spec has it, yielding once per cut: on the first 100,000 records only.
+    const int yielding = qMin(n, 100000);
+    const QByteArray part = bench::photometerRecords(yielding);
+    records = 0;
+    Step yields;
+    ok = WalkRecords(part, 14, true, count, [] { QCoreApplication::processEvents(); });
+    report("WalkRecords 100000, processEvents per cut", yields, ok && records == yielding);
+}
+
+void exports(CountingBox& box, const QByteArray& mvals, const QString& dir) {
+    // A worksheet ends at row 65536: the records of rows 9 to 65536 fit, a larger data set is
+    // refused (and leaves no file) when the walk reaches the limit.
+    const int fitting = 65536 - 8;
+    const QByteArray fittingMVals = bench::photometerRecords(fitting);
+    const QString xls = dir + QStringLiteral("/bench.xls");
+    CExportExcel exporter(box);
+    Step fits;
+    bool ok = exporter.SetMVals(fittingMVals, QStringLiteral("K-5200"), QStringLiteral("123"),
+                                QStringLiteral("Lab1"), Stamp, xls);
+    report("CExportExcel.SetMVals 65528 records", fits, ok, 0,
+           QStringLiteral("%1 bytes").arg(QFileInfo(xls).size()));
+
+    const QString tooLarge = dir + QStringLiteral("/bench-all.xls");
+    Step refused;
+    ok = !exporter.SetMVals(mvals, QStringLiteral("K-5200"), QStringLiteral("123"),
+                            QStringLiteral("Lab1"), Stamp, tooLarge) &&
+         !QFileInfo::exists(tooLarge);
+    report("CExportExcel.SetMVals all (refused)", refused, ok);
 }
 
 } // namespace
@@ -54,71 +94,49 @@ void report(const char* step, qint64 ns, bool ok, const QString& detail = {}) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     StringTable::loadEdition(QStringLiteral("eng"));
-    const int n = 100000;
+    const int n = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     QTemporaryDir dir;
     CountingBox box;
-    QElapsedTimer t;
+    std::printf("%d photometer records\n", n);
 
-    t.start();
-    const QByteArray mvals = photometerRecords(n);
-    report("generate 100000 records", t.nsecsElapsed(), true,
-           QStringLiteral("%1 bytes").arg(mvals.size()));
+    Step generate;
+    const QByteArray mvals = bench::photometerRecords(n);
+    report("generate the records", generate, true, 0, QStringLiteral("%1 bytes").arg(mvals.size()));
+    const qint64 size = mvals.size();
 
-    const QDateTime stamp(QDate(2012, 3, 5), QTime(9, 7, 5));
     const QString csv = dir.filePath(QStringLiteral("bench.csv"));
     CMeasVal measVal(box);
-    t.restart();
+    Step save;
     bool ok = measVal.SaveFile(mvals, QStringLiteral("K-5200"), QStringLiteral("123"),
-                               QStringLiteral("Lab1"), stamp, csv);
-    report("CMeasVal.SaveFile", t.nsecsElapsed(), ok,
+                               QStringLiteral("Lab1"), Stamp, csv);
+    report("CMeasVal.SaveFile", save, ok, size,
            QStringLiteral("%1 bytes").arg(QFileInfo(csv).size()));
 
-    QByteArray opened;
-    QString meter, serNo, user;
-    QDateTime date;
-    t.restart();
-    const int result = measVal.OpenFile(opened, meter, serNo, user, date, csv);
-    report("CMeasVal.OpenFile", t.nsecsElapsed(), result == 0 && opened == mvals);
+    {
+        Step step;
+        const Opened o = open(measVal, csv);
+        report("CMeasVal.OpenFile", step, o.result == 0 && o.mvals == mvals, size);
+    }
+    {
+        DataSetTableModel model;
+        Step step;
+        ok = model.fill(mvals, MeterModels::tableConfig(false));
+        report("DataSetTableModel.fill", step, ok && model.recordCount() == n, size);
+    }
+    {
+        // What File > Open does below the window: the file read, parsed and cut into the grid.
+        DataSetTableModel model;
+        Step step;
+        Opened o = open(measVal, csv);
+        ok = o.result == 0 && model.fill(o.mvals, MeterModels::tableConfig(false));
+        o.mvals.clear(); // the model keeps the text
+        report("open into the grid (OpenFile + fill)", step, ok && model.recordCount() == n, size);
+    }
 
-    int records = 0;
-    t.restart();
-    ok = WalkRecords(mvals, 14, true, [&records](int, const RecordBuffer&) {
-        ++records;
-        return true;
-    });
-    report("WalkRecords", t.nsecsElapsed(), ok && records == n);
-
-    records = 0;
-    t.restart();
-    ok = WalkRecords(
-        mvals, 14, true,
-        [&records](int, const RecordBuffer&) {
-            ++records;
-            return true;
-        },
-        [] { QCoreApplication::processEvents(); });
-    report("WalkRecords, processEvents per cut", t.nsecsElapsed(), ok && records == n);
-
-    // A worksheet ends at row 65536: the records of rows 9 to 65536 fit, a larger data set is
-    // refused (and leaves no file) when the walk reaches the limit.
-    const int fitting = 65536 - 8;
-    const QByteArray fittingMVals = photometerRecords(fitting);
-    const QString xls = dir.filePath(QStringLiteral("bench.xls"));
-    CExportExcel exporter(box);
-    t.restart();
-    ok = exporter.SetMVals(fittingMVals, QStringLiteral("K-5200"), QStringLiteral("123"),
-                           QStringLiteral("Lab1"), stamp, xls);
-    report("CExportExcel.SetMVals 65528 records", t.nsecsElapsed(), ok,
-           QStringLiteral("%1 bytes").arg(QFileInfo(xls).size()));
-
-    const QString tooLarge = dir.filePath(QStringLiteral("bench100k.xls"));
-    t.restart();
-    ok = !exporter.SetMVals(mvals, QStringLiteral("K-5200"), QStringLiteral("123"),
-                            QStringLiteral("Lab1"), stamp, tooLarge) &&
-         !QFileInfo::exists(tooLarge);
-    report("CExportExcel.SetMVals 100000 (refused)", t.nsecsElapsed(), ok);
+    walks(mvals, n);
+    exports(box, mvals, dir.path());
 
     if (box.shown)
         std::printf("%d message boxes were shown\n", box.shown);
-    return failures || box.shown ? 1 : 0;
+    return bench::failures || box.shown ? 1 : 0;
 }
