@@ -23,10 +23,8 @@ bool DataSetTableModel::fill(const QByteArray& mvals, const TableConfig& config)
     // Only the line offsets are kept; the walk decides where records start and end, so the grid
     // shows exactly the records that the file, the worksheet and the printout see.
     std::vector<qsizetype> starts;
-    qsizetype next = 2; // a record line begins after the CR LF that ends the line before it
-    const bool walked = WalkRecords(mvals, n, true, [&](int, const RecordBuffer&) {
-        starts.push_back(next);
-        next = mvals.indexOf("\r\n", next) + 2;
+    const bool walked = WalkRecordLines(mvals, n, true, [&](int, qsizetype start, qsizetype) {
+        starts.push_back(start);
         return true;
     });
 
@@ -48,15 +46,27 @@ bool DataSetTableModel::fill(const QByteArray& mvals, const TableConfig& config)
     return walked;
 }
 
+QString DataSetTableModel::shownText(QByteArrayView field) {
+    const bool cut = field.size() > MaxShownCharacters;
+    if (cut)
+        field = field.first(MaxShownCharacters);
+    QString text = Ansi::decode(QByteArray::fromRawData(field.data(), field.size()));
+    if (cut)
+        text += QChar(0x2026); // the ellipsis
+    return text;
+}
+
 const QStringList& DataSetTableModel::fieldsOf(int row) const {
     if (row != m_cachedRow) {
-        RecordBuffer rec;
-        qsizetype pos = m_lineStarts[size_t(row)];
+        const qsizetype start = m_lineStarts[size_t(row)];
+        const qsizetype end = RecordLineEnd(m_text, start);
         m_cachedFields.clear();
-        if (ExtractNextRecSet(rec, m_text, pos, m_columns)) {
+        if (end >= 0) {
+            RecordFields fields;
+            SplitRecordLine(QByteArrayView(m_text).sliced(start, end - start), m_columns, fields);
             m_cachedFields.reserve(m_columns);
             for (int i = 0; i < m_columns; ++i)
-                m_cachedFields.append(Ansi::decode(rec[size_t(i)]));
+                m_cachedFields.append(shownText(fields[size_t(i)]));
         }
         m_cachedRow = row;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The data-set window's table: the column headers of the data set's layout and one row per record
 // of its data-set text. The rows are cut once into an index of line offsets into the text; a row's
-// fields are cut and decoded only when the view asks for them, so a data set of 100,000 records is
-// shown at once and holds no second copy of its text.
+// fields are cut and decoded only when the view asks for them, so a data set of 1,000,000 records
+// is shown at once and holds no second copy of its text.
 #include "meter/MeterModels.h"
 
 #include <QAbstractTableModel>
@@ -17,6 +17,11 @@ public:
     // view's default width, as in the empty grid).
     enum { WidthTwipsRole = Qt::UserRole + 1 };
 
+    // A cell shows at most this many characters of its field, then an ellipsis: a grid column is
+    // never wider than a few hundred characters, and a field of megabytes (a damaged file) must
+    // not be decoded, measured and drawn whole on every paint. The data set keeps every byte.
+    static constexpr int MaxShownCharacters = 256;
+
     // The empty grid of a new window: 9 columns and 20 grid rows (the header row and 19 rows), all
     // empty.
     explicit DataSetTableModel(QObject* parent = nullptr);
@@ -30,7 +35,8 @@ public:
     // header row is then shown).
     bool fill(const QByteArray& mvals, const TableConfig& config);
 
-    // Grid coordinates, as the window sees the table: row 0 is the header row.
+    // Grid coordinates, as the window sees the table: row 0 is the header row. A cell's text is
+    // what the grid shows: its field, cut after MaxShownCharacters.
     int gridRows() const { return m_rows + 1; }
     int gridColumns() const { return m_columns; }
     QString cellText(int gridRow, int column) const;
@@ -45,6 +51,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    static QString shownText(QByteArrayView field);
     const QStringList& fieldsOf(int row) const;
 
     int m_rows = 19; // rows below the header row

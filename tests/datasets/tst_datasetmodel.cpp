@@ -153,6 +153,41 @@ private Q_SLOTS:
                 QCOMPARE(m.data(m.index(r - 1, c)).toString(), padded(rows[r - 1], n)[c]);
     }
 
+    // A cell shows the first MaxShownCharacters characters of its field and an ellipsis; the
+    // fields beside a long one are whole.
+    void longFieldsAreShownCut_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("shown");
+        const int max = DataSetTableModel::MaxShownCharacters;
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("just short enough") << QByteArray(max, 'a') << QString(max, 'a');
+        QTest::newRow("one character more")
+            << QByteArray(max + 1, 'a') << QString(max, 'a') + ellipsis;
+        QTest::newRow("10 MB") << QByteArray(10 * 1024 * 1024, 'b') << QString(max, 'b') + ellipsis;
+        // Binary data without a line end, as a damaged file holds it: bytes that stand for
+        // themselves in Windows-1252, but no ";" and no CR, after a euro sign.
+        QByteArray binary = "\x80";
+        QString decoded(QChar(0x20AC));
+        for (int i = 0; binary.size() < 3 * max; i = (i + 1) % 256) {
+            if (i == ';' || i == '\r' || (i >= 0x80 && i < 0xA0))
+                continue;
+            binary += char(i);
+            if (decoded.size() < max)
+                decoded += QChar(i);
+        }
+        QTest::newRow("binary") << binary << decoded + ellipsis;
+    }
+    void longFieldsAreShownCut() {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, shown);
+        DataSetTableModel m;
+        QVERIFY(m.fill("\r\n1;d;t;" + field + ";5.5;NTU;ok" + OK, MeterModels::tableConfig(true)));
+        QCOMPARE(m.recordCount(), 1);
+        QCOMPARE(m.cellText(1, 3), shown);
+        QCOMPARE(m.data(m.index(0, 3)).toString(), shown);
+        QCOMPARE(gridRow(m, 1), (QStringList{"1", "d", "t", shown, "5.5", "NTU", "ok"}));
+    }
+
     // A data set without records shows its header row and one empty row; only a text too short to
     // walk makes the fill fail (still with the header row).
     void withoutRecords_data() {
