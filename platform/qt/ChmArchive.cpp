@@ -5,11 +5,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cerrno>
 #include <chm_lib.h>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,10 +56,159 @@ int readWhole(chmFile* handle, chmUnitInfo* ui, void*) {
     return CHM_ENUMERATOR_CONTINUE;
 }
 
+// libchm follows the chunk numbers of a help file's directory as the file gives them: a listing
+// chunk whose "next" is itself or an earlier one, or an index chunk that points back up the
+// index, sends it round for ever. The same links are walked here first, with the numbers of the
+// chunks on the way kept, so that such a file is refused at once instead of when the reading
+// child runs out of time.
+class DirectoryWalk {
+public:
+    explicit DirectoryWalk(const QString& path) : m_file(path) {}
+
+    bool loops() {
+        if (!m_file.open(QIODevice::ReadOnly) || !readHeaders())
+            return false; // libchm refuses the file itself
+        // A chunk that cannot hold its own header is no directory: libchm would read past it.
+        if (m_blockLen < PmglHeaderSize)
+            return true;
+        return listingLoops() || indexLoops();
+    }
+
+private:
+    static constexpr qint64 ItsfHeaderSize = 0x60;
+    static constexpr qint64 ItspHeaderSize = 0x54;
+    static constexpr qint64 PmglHeaderSize = 0x14;
+    static constexpr qint64 PmgiHeaderSize = 0x08;
+    static constexpr quint64 MaxPathLength = 512;
+
+    bool readHeaders() {
+        const QByteArray itsf = m_file.read(ItsfHeaderSize);
+        if (itsf.size() != ItsfHeaderSize || !itsf.startsWith("ITSF"))
+            return false;
+        const quint64 dirOffset = qFromLittleEndian<quint64>(itsf.constData() + 0x48);
+        if (dirOffset > quint64(m_file.size()) || !m_file.seek(qint64(dirOffset)))
+            return false;
+        const QByteArray itsp = m_file.read(ItspHeaderSize);
+        if (itsp.size() != ItspHeaderSize || !itsp.startsWith("ITSP"))
+            return false;
+        m_chunksAt = dirOffset + quint64(ItspHeaderSize);
+        m_blockLen = dword(itsp, 0x10);
+        m_indexRoot = qint32(dword(itsp, 0x1c));
+        m_indexHead = qint32(dword(itsp, 0x20));
+        return true;
+    }
+
+    // A chunk as libchm reads it: whole, or not at all (it then gives up the walk).
+    std::optional<QByteArray> chunk(qint32 number) {
+        if (number < 0)
+            return std::nullopt;
+        const quint64 at = m_chunksAt + quint64(number) * m_blockLen;
+        const quint64 size = quint64(m_file.size());
+        if (at > size || m_blockLen > size - at || !m_file.seek(qint64(at)))
+            return std::nullopt;
+        QByteArray data = m_file.read(m_blockLen);
+        if (data.size() != qint64(m_blockLen))
+            return std::nullopt;
+        return data;
+    }
+
+    // The listing chunks, from the first one along their "next" numbers (chm_enumerate).
+    bool listingLoops() {
+        QSet<qint32> seen;
+        for (qint32 number = m_indexHead; number != -1;) {
+            if (seen.contains(number))
+                return true;
+            seen.insert(number);
+            const std::optional<QByteArray> data = chunk(number);
+            if (!data || !data->startsWith("PMGL"))
+                return false;
+            number = qint32(dword(*data, 0x10));
+        }
+        return false;
+    }
+
+    // The index from its root down (chm_resolve_object). Which entry a name leads to depends on
+    // the name, so every entry counts: the index loops when any path through it comes back to a
+    // chunk already on that path.
+    bool indexLoops() {
+        enum class Mark { OnPath, Done };
+        QHash<qint32, Mark> marks;
+        struct Visit {
+            qint32 number;
+            QList<qint32> next;
+            qsizetype taken = 0;
+        };
+        QList<Visit> path;
+        const qint32 root = m_indexRoot <= -1 ? m_indexHead : m_indexRoot;
+        marks.insert(root, Mark::OnPath);
+        path.append({root, childrenOf(root)});
+        while (!path.isEmpty()) {
+            Visit& top = path.last();
+            if (top.taken == top.next.size()) {
+                marks.insert(top.number, Mark::Done);
+                path.removeLast();
+                continue;
+            }
+            const qint32 child = top.next[top.taken++];
+            const auto mark = marks.constFind(child);
+            if (mark != marks.constEnd()) {
+                if (*mark == Mark::OnPath)
+                    return true;
+                continue;
+            }
+            marks.insert(child, Mark::OnPath);
+            path.append({child, childrenOf(child)});
+        }
+        return false;
+    }
+
+    // The chunk numbers an index chunk's entries give, read as libchm reads them: a name length
+    // and a name, then the number, up to the end of the chunk's used space.
+    QList<qint32> childrenOf(qint32 number) {
+        QList<qint32> children;
+        const std::optional<QByteArray> data = chunk(number);
+        if (!data || !data->startsWith("PMGI"))
+            return children;
+        const qint64 end = qint64(m_blockLen) - qint64(dword(*data, 4));
+        qint64 at = PmgiHeaderSize;
+        while (at < end) {
+            const std::optional<quint64> nameLength = encodedInt(*data, at);
+            if (!nameLength || *nameLength > MaxPathLength)
+                break;
+            at += qint64(*nameLength);
+            const std::optional<quint64> child = encodedInt(*data, at);
+            if (!child)
+                break;
+            if (qint32(*child) != -1)
+                children.append(qint32(*child));
+        }
+        return children;
+    }
+
+    // The directory's variable-length numbers: seven bits a byte, high bit set on all but the
+    // last. nullopt when the number runs past the chunk.
+    static std::optional<quint64> encodedInt(const QByteArray& data, qint64& at) {
+        quint64 value = 0;
+        while (at >= 0 && at < data.size()) {
+            const auto byte = static_cast<unsigned char>(data[at++]);
+            value = (value << 7) + (byte & 0x7f);
+            if (byte < 0x80)
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    QFile m_file;
+    quint64 m_chunksAt = 0;
+    quint32 m_blockLen = 0;
+    qint32 m_indexRoot = -1;
+    qint32 m_indexHead = -1;
+};
+
 // libchm trusts the sizes a file gives: a damaged help file can make it divide by zero or read
 // out of bounds. A child process therefore reads the whole file first; the viewer opens it only
 // when that child came through. The child gets ten seconds, so a file that sends the reader
-// into a loop is refused too.
+// into a loop the directory walk above does not know is refused too.
 bool survivesReading(const QByteArray& nativePath) {
     const pid_t child = fork();
     if (child < 0)
@@ -110,7 +261,8 @@ std::unique_ptr<ChmArchive> ChmArchive::open(const QString& path, QString* error
                             QString::number(info.lastModified().toMSecsSinceEpoch());
     auto known = readable.constFind(version);
     if (known == readable.constEnd())
-        known = readable.insert(version, survivesReading(nativePath));
+        known =
+            readable.insert(version, !DirectoryWalk(path).loops() && survivesReading(nativePath));
     chmFile* handle = *known ? chm_open(nativePath.constData()) : nullptr;
     if (!handle) {
         if (error)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -241,6 +242,62 @@ private Q_SLOTS:
         QtHelp help;
         for (const Topic& t : Topics)
             help.showTopic(path, t.id);
+    }
+
+    // A directory whose chunks lead round in a circle is refused at once: before, the reading
+    // child went round until it was killed after ten seconds.
+    void loopingDirectoryIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("listing chunk is its own next") << "self";
+        QTest::newRow("two listing chunks lead to each other") << "pair";
+        QTest::newRow("index chunk points at itself") << "index";
+    }
+    void loopingDirectoryIsRefusedAtOnce() {
+        QFETCH(QString, damage);
+        QFile good(helpFile(QStringLiteral("e")));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QByteArray data = good.readAll();
+        // ITSF: the directory's place at 0x48. ITSP there (0x54 bytes): the chunk size at 0x10,
+        // the index root at 0x1c, the first listing chunk at 0x20. Chunk n follows at n chunk
+        // sizes; a listing chunk (PMGL) has its next chunk's number at 0x10.
+        const qsizetype itsp = qsizetype(qFromLittleEndian<quint64>(data.constData() + 0x48));
+        const qsizetype blockLen = qFromLittleEndian<quint32>(data.constData() + itsp + 0x10);
+        const qint32 head = qFromLittleEndian<qint32>(data.constData() + itsp + 0x20);
+        auto chunkAt = [&](qint32 n) { return itsp + 0x54 + n * blockLen; };
+        QCOMPARE(data.mid(chunkAt(head), 4), QByteArray("PMGL"));
+        const qint32 other = head + 1;
+        QVERIFY(chunkAt(other) + blockLen <= data.size());
+        if (damage == "self") {
+            qToLittleEndian<qint32>(head, data.data() + chunkAt(head) + 0x10);
+        } else if (damage == "pair") {
+            data.replace(chunkAt(other), blockLen, data.mid(chunkAt(head), blockLen));
+            qToLittleEndian<qint32>(other, data.data() + chunkAt(head) + 0x10);
+            qToLittleEndian<qint32>(head, data.data() + chunkAt(other) + 0x10);
+        } else {
+            // An index chunk (PMGI, its free space at 4) with one entry: the name "/" (length 1)
+            // and the number of the chunk itself. Every name sorts after "/" and goes there.
+            QByteArray index = "PMGI";
+            index += QByteArray(4, '\0');
+            index += QByteArray("\x01/") + char(other);
+            qToLittleEndian<quint32>(quint32(blockLen - index.size()), index.data() + 4);
+            index += QByteArray(blockLen - index.size(), '\0');
+            data.replace(chunkAt(other), blockLen, index);
+            qToLittleEndian<qint32>(other, data.data() + itsp + 0x1c);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("looping.chm"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(data) == data.size());
+        out.close();
+
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        QVERIFY(!ChmArchive::open(path, &error));
+        QCOMPARE(error, QStringLiteral("Not a help file: %1").arg(path));
+        QtHelp help;
+        QVERIFY(!help.showTopic(path, 10000));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 };
 
