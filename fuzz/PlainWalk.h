@@ -4,6 +4,9 @@
 // shorter than two characters (or the unended tail), and split each at ";" into `num` fields,
 // missing ones empty and extra ones dropped. The program cuts by offsets into the
 // text instead; both must see the same records.
+#include "datasets/DataSetTableModel.h"
+#include "platform/Ansi.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -29,4 +32,13 @@ inline PlainWalk walkPlainly(const QByteArray& text, int num, bool refuseOver14)
         from = end + 2;
     }
     return walk;
+}
+
+// What a grid cell shows of a field: the field decoded, cut after the characters a cell shows
+// with an ellipsis in place of the rest.
+inline QString shownPlainly(const QByteArray& field) {
+    const int max = DataSetTableModel::MaxShownCharacters;
+    if (field.size() <= max)
+        return Ansi::decode(field);
+    return Ansi::decode(field.left(max)) + QChar(0x2026);
 }

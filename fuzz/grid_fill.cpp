@@ -1,6 +1,7 @@
 // The data-set window's table filled from a meter's answer as it came (the read-out hands it over
-// unchanged): it must show exactly the records of the plain reading, each cell the decoded field,
-// and a second fill must show the new text, not what the first one left in its caches.
+// unchanged): it must show exactly the records of the plain reading, each cell the decoded field
+// (cut when long), and a second fill must show the new text, not what the first one left in its
+// caches.
 //
 // Input: one byte for the layout (turbidimeter, photometer, or 0..16 plain columns), one byte for
 // where the second text starts inside the first, then the text.
@@ -47,7 +48,7 @@ void checkShows(const DataSetTableModel& grid, const TableConfig& cfg, const QBy
     }
     for (int r : sampleRows(records)) {
         for (int c = 0; c < n; ++c)
-            FUZZ_CHECK(grid.cellText(r + 1, c) == Ansi::decode(expected.records[r][c]));
+            FUZZ_CHECK(grid.cellText(r + 1, c) == shownPlainly(expected.records[r][c]));
     }
     // Past the records and the columns there is nothing.
     FUZZ_CHECK(grid.cellText(records + 1, 0).isEmpty());

@@ -55,7 +55,7 @@ void checkGrid(const DataSet& d) {
     FUZZ_CHECK(grid.recordCount() == expected.records.size());
     for (int r = 0; r < qMin(grid.recordCount(), 64); ++r) {
         for (int c = 0; c < cfg.count(); ++c)
-            FUZZ_CHECK(grid.cellText(r + 1, c) == Ansi::decode(expected.records[r][c]));
+            FUZZ_CHECK(grid.cellText(r + 1, c) == shownPlainly(expected.records[r][c]));
     }
 }
 
