@@ -5,6 +5,7 @@
 #include "base/LocaleText.h"
 #include "base/StringTable.h"
 #include "datasets/CalProtocolSource.h"
+#include "datasets/LineWrap.h"
 #include "datasets/RecordWalk.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
@@ -40,13 +41,6 @@ QString jobTitle(const QString& printout, const QString& meter, const QString& s
     return parts.join(QStringLiteral(" - "));
 }
 
-int leadingBlanks(const QString& s) {
-    int n = 0;
-    while (n < s.size() && s[n] == QLatin1Char(' '))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 CPrint::CPrint(IPrinter* printer, IMessageBox& box, const IClock& clock, TableLayoutFn layout,
@@ -64,6 +58,7 @@ bool CPrint::PrinterAvailable() const {
 
 bool CPrint::BeginPrintout(const QString& title) {
     m_failed = false;
+    m_yieldPerPage = false;
     m_failure.clear();
     if (!PrinterAvailable()) {
         ShowErrorBox(m_box, LoadResString(1211));
@@ -111,6 +106,9 @@ void CPrint::EmitLine(const QString& line) {
             return;
         }
         mintLineCount = 0;
+        // A record of megabytes fills a thousand pages: the window must not freeze meanwhile.
+        if (m_yieldPerPage && m_yield)
+            m_yield();
         PrintTopMargin();
         if (m_failed)
             return;
@@ -127,47 +125,21 @@ void CPrint::PrintTopMargin() {
     EmitLine(QString());
 }
 
+// A line too wide for the page goes on in the lines below it; all of them stay on one page when
+// they fit on one, so no page begins with the rest of a record whose start is on the page before.
 void CPrint::PrintLine(const QString& text) {
-    const double width = m_printer->pageWidth();
-    QString rest = text;
-    while (!m_failed) {
-        if (rest.isEmpty() || m_printer->textWidth(rest) <= width) {
-            EmitLine(rest);
-            return;
-        }
-        // The longest prefix that fits.
-        qsizetype lo = 0, hi = rest.size();
-        while (hi - lo > 1) {
-            const qsizetype mid = (lo + hi) / 2;
-            if (m_printer->textWidth(rest.left(mid)) <= width)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        const qsizetype fit = lo;
-        const qsizetype lead = leadingBlanks(rest);
-        qsizetype brk = -1;
-        if (fit >= 2) {
-            const qsizetype at = rest.lastIndexOf(Separator, fit - 2);
-            if (at >= lead)
-                brk = at + 2;
-        }
-        if (brk < 0 && fit >= 1) {
-            const qsizetype at = rest.lastIndexOf(QLatin1Char(' '), fit - 1);
-            if (at >= lead)
-                brk = at + 1;
-        }
-        if (brk <= lead)
-            brk = std::max(fit, lead + 1);
-        QString piece = rest.left(brk);
-        while (piece.endsWith(QLatin1Char(' ')))
-            piece.chop(1);
-        EmitLine(piece);
-        const QString remainder = rest.mid(brk).trimmed();
-        if (remainder.isEmpty())
-            return;
-        rest = ContinuationIndent + remainder;
-    }
+    LineWrap wrap(*m_printer, text, m_printer->pageWidth(), ContinuationIndent);
+    const qsizetype room = mintLinesPerPage - 2; // below the top margin
+    QStringList held;
+    QString line;
+    while (held.size() <= room && wrap.next(line))
+        held << line;
+    if (held.size() <= room && mintLineCount + held.size() > mintLinesPerPage)
+        mintLineCount = mintLinesPerPage; // the first of them opens the next page
+    for (const QString& l : std::as_const(held))
+        EmitLine(l);
+    while (!m_failed && wrap.next(line))
+        EmitLine(line);
 }
 
 bool CPrint::FinishPrintout(bool ok) {
@@ -195,6 +167,7 @@ bool CPrint::PrintMVals(const QString& strDeviceName, const QString& strSerNo,
     try {
         if (!BeginPrintout(jobTitle(QString(), strDeviceName, strSerNo)))
             return false;
+        m_yieldPerPage = true;
         PrintMValsHeader(strDeviceName, strSerNo, strUser, mvalDate);
         const bool ok = !m_failed && PrintMValsTable(strDeviceName, strMVals);
         return FinishPrintout(ok);

@@ -5,7 +5,8 @@
 //
 // A line wider than the page is wrapped, never cut: it breaks after the last "; " (or blank) that
 // fits, and the rest goes on the next line behind a slightly deeper indent, so every column of
-// the wide photometer table reaches the paper.
+// the wide photometer table reaches the paper. The lines of one wrapped line stay on one page
+// when they fit on one, so a record's rest never stands on a page without its number.
 //
 // Every job is named after the program, the printout and the meter, so that a lab finds it in a
 // shared queue.
@@ -29,8 +30,8 @@ class CPrint {
 public:
     // printer may be null (no printer service): then no printer is available. layout gives the
     // table layout of a model name (the window passes the meter object's GetTableConfig); yield
-    // is called once per record cut of a data-set printout; clock stamps the calibration-record
-    // printout.
+    // is called once per record cut of a data-set printout and at each of its new pages; clock
+    // stamps the calibration-record printout.
     CPrint(IPrinter* printer, IMessageBox& box, const IClock& clock,
            TableLayoutFn layout = DefaultTableLayout, YieldFn yield = {});
 
@@ -75,6 +76,7 @@ private:
     int mintLineCount = 0;
     int mintLinesPerPage = 0;
     double m_lineHeight = 0;
+    bool m_yieldPerPage = false; // the data-set printout yields at each new page too
     bool m_failed = false;
     QString m_failure;
 };

@@ -132,7 +132,8 @@ bool QtPrinter::drawText(double x, double y, const QString& text) {
         if (i > 0 && stop > 0)
             at = x + (std::floor((at - x) / stop) + 1) * stop;
         m_painter.drawText(QPointF(at, y + fm.ascent()), parts[i]);
-        at += fm.horizontalAdvance(parts[i]);
+        if (i + 1 < parts.size()) // measuring costs as much as drawing: only where a tab follows
+            at += fm.horizontalAdvance(parts[i]);
     }
     return true;
 }

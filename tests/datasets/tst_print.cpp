@@ -242,6 +242,111 @@ private slots:
         QCOMPARE(printer.titles, QStringList{title});
     }
 
+    // A wrapped line is kept on one page when it fits on one: no page begins with the rest of a
+    // record whose number stands on the page before. A longer one goes on where it stands.
+    void wrappedRecordKeptOnOnePage_data() {
+        QTest::addColumn<int>("shortRecords"); // one line each, before the wide one
+        QTest::addColumn<int>("fieldLength");  // of the wide record's first long field
+        QTest::addColumn<int>("pageOfWide");   // where the wide record begins
+        // 20 lines a page, 9 of them the header block: 11 short records fill page 1. The wide
+        // record takes three lines with a field of 40 characters.
+        QTest::newRow("two lines left, three needed") << 9 << 40 << 1;
+        QTest::newRow("three lines left, three needed") << 8 << 40 << 0;
+        QTest::newRow("a page full of short records before") << 11 << 40 << 1;
+        QTest::newRow("longer than a page: goes on where it is") << 9 << 900 << 0;
+    }
+    void wrappedRecordKeptOnOnePage() {
+        QFETCH(int, shortRecords);
+        QFETCH(int, fieldLength);
+        QFETCH(int, pageOfWide);
+        FakePrinter printer;
+        printer.width = 60;
+        printer.height = 22 * printer.lineHeight; // 20 lines a page
+        CPrint print(&printer, m_box, m_clock);
+        QByteArray text;
+        for (int k = 1; k <= shortRecords; ++k)
+            text += "\r\n" + QByteArray::number(k) + ";a;b;c;d;e;f";
+        const QByteArray wide = QByteArray(fieldLength, 'x') + ";" + QByteArray(40, 'y') + ";END";
+        text += "\r\n" + QByteArray::number(shortRecords + 1) + ";" + wide;
+        text += "\r\n" + QByteArray::number(shortRecords + 2) + ";z" + OK;
+        QVERIFY(print.PrintMVals(QStringLiteral("Clavo 55 T"), {}, {}, Stamp, text));
+        const QString wideStart = I + QString::number(shortRecords + 1) + ";";
+        int wideAt = -1;
+        QString printed;
+        for (int p = 0; p < printer.pageCount(); ++p) {
+            const QStringList page = printer.page(p);
+            QVERIFY(page.size() <= 20);
+            QCOMPARE(page.mid(0, 2), QStringList({"", ""}));
+            if (p > 0 && fieldLength < 500)
+                QVERIFY2(page.value(2).startsWith(I + QString::number(shortRecords + 1)) ||
+                             page.value(2).startsWith(I + QString::number(shortRecords + 2)),
+                         qPrintable(page.value(2)));
+            for (const QString& line : page) {
+                if (line.startsWith(wideStart) && wideAt < 0)
+                    wideAt = p;
+                printed += line.trimmed();
+            }
+        }
+        QCOMPARE(wideAt, pageOfWide);
+        // Nothing is lost on the way.
+        printed = blanksRemoved(printed);
+        QVERIFY(printed.contains(QString::number(shortRecords + 1) + ";" +
+                                 QString::fromLatin1(wide) + ";;;;"));
+        QVERIFY(printed.endsWith(QString::number(shortRecords + 2) + ";z;;;;;;"));
+    }
+
+    // The record printout keeps a wrapped line on one page the same way.
+    void wrappedRecordLineKeptOnOnePage() {
+        FakePrinter printer;
+        printer.width = 40;
+        printer.height = 19 * printer.lineHeight; // 17 lines a page
+        CPrint print(&printer, m_box, m_clock);
+        FakeRecord record;
+        record.ph = false;
+        record.manufacturer = "Acme Laboratory Supplies Worldwide Incorporated";
+        QVERIFY(print.PrintCalProtocol(record));
+        // Up to the expiry date (the title takes two lines): one slot left, three needed.
+        QCOMPARE(printer.page(0).size(), 16);
+        QCOMPARE(
+            printer.page(1).mid(0, 6),
+            (QStringList{"", "", I + "Manufacturer: Acme", "                Laboratory Supplies",
+                         "                Worldwide Incorporated", I + "0.02 FNU/NTU: a OK"}));
+    }
+
+    // One long field wraps in time that grows with its length: each line measures about itself,
+    // not the rest of the field. Every full line holds as much as fits.
+    void longFieldWrapsInLinearTime_data() {
+        QTest::addColumn<QByteArray>("unit"); // repeated to make the field
+        QTest::addColumn<int>("fullLineWidth");
+        QTest::newRow("no blanks") << QByteArray("x") << 100;
+        QTest::newRow("words") << QByteArray("abcdef ") << 99;
+        QTest::newRow("tabs") << QByteArray("ab\tcd") << 100;
+    }
+    void longFieldWrapsInLinearTime() {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, fullLineWidth);
+        const int length = 100000;
+        QByteArray field = unit.repeated(length / unit.size());
+        field[field.size() - 1] = 'Q'; // the field's last character reaches the paper
+        FakePrinter printer;
+        CPrint print(&printer, m_box, m_clock);
+        QVERIFY(print.PrintMVals(QStringLiteral("Clavo 55 T"), {}, {}, Stamp,
+                                 "\r\n1;" + field + ";END" + OK));
+        QVERIFY2(printer.measured < 40LL * length, qPrintable(QString::number(printer.measured)));
+        const QStringList lines = printer.texts();
+        const qsizetype first = lines.indexOf(I + "1;");
+        QVERIFY(first > 0);
+        // Every character but the white space at the breaks reaches the paper.
+        const auto dense = [](QString s) { return s.remove(QRegularExpression("\\s")); };
+        QCOMPARE(dense(lines.mid(first).join(QString())),
+                 dense(QString::fromLatin1("1;" + field + ";END;;;;;")));
+        for (qsizetype i = first + 1; i < lines.size() - 1; ++i) {
+            QVERIFY(lines[i].startsWith(QString(16, ' ')) &&
+                    !lines[i].startsWith(QString(17, ' ')));
+            QCOMPARE(printer.textWidth(lines[i]), double(fullLineWidth));
+        }
+    }
+
     void pageTooSmallFailsBeforePrinting_data() {
         QTest::addColumn<double>("heightInLines");
         QTest::addColumn<double>("widthInChars");
@@ -339,6 +444,17 @@ private slots:
         CPrint print(&printer, m_box, m_clock, DefaultTableLayout, [&yields] { ++yields; });
         QVERIFY(print.PrintMVals(QStringLiteral("K-5200"), {}, {}, Stamp, records(4)));
         QCOMPARE(yields, 5);
+    }
+
+    // A record of many pages does not hold the window for all of them.
+    void yieldsAtEveryPageOfALongRecord() {
+        FakePrinter printer;
+        int yields = 0;
+        CPrint print(&printer, m_box, m_clock, DefaultTableLayout, [&yields] { ++yields; });
+        QVERIFY(print.PrintMVals(QStringLiteral("Clavo 55 T"), {}, {}, Stamp,
+                                 "\r\n1;" + QByteArray(20000, 'x') + OK));
+        QVERIFY(printer.pageCount() > 3);
+        QCOMPARE(yields, 2 + printer.pageCount() - 1); // two cuts and every new page
     }
 
     void germanEdition() {

@@ -60,6 +60,27 @@ private slots:
         QVERIFY(text.count(QLatin1Char('\f')) >= 2); // more than one page
     }
 
+    // A field far wider than the page, on the real printer's measures: every word reaches the
+    // paper, none is cut at the right edge.
+    void longFieldReachesThePaperWhole() {
+        const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
+        QtPrinter printer(pdf);
+        CPrint print(&printer, m_box, m_clock);
+        QByteArray field;
+        for (int k = 0; k < 3000; ++k)
+            field += "w" + QByteArray::number(k) + (k % 7 == 6 ? "\t" : " ");
+        QVERIFY(print.PrintMVals(QStringLiteral("Clavo 55 T"), {}, {}, QDateTime(),
+                                 "\r\n1;" + field + ";END\r\n!\r\n>"));
+        const QStringList words =
+            pdfText(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const qsizetype first = words.indexOf(QStringLiteral("w0"));
+        QVERIFY(first > 0);
+        for (int k = 0; k < 3000; ++k)
+            QCOMPARE(words.value(first + k), QStringLiteral("w%1").arg(k));
+        QCOMPARE(words.value(first + 3000), QStringLiteral(";"));
+        QCOMPARE(words.value(first + 3001), QStringLiteral("END;"));
+    }
+
     void calibrationRecordWithTabs() {
         struct Record : CalProtocolSource {
             bool IsProtocolPH() const override { return true; }

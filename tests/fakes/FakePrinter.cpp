@@ -13,6 +13,7 @@ bool FakePrinter::beginDocument(const QString& title) {
 }
 
 double FakePrinter::textWidth(const QString& text) const {
+    measured += text.size();
     double x = 0;
     for (QChar c : text) {
         if (c == QLatin1Char('\t'))

@@ -46,7 +46,8 @@ public:
     };
     QList<Drawn> drawn;
     QList<double> fontSizes;
-    QStringList titles; // of every document begun
+    QStringList titles;          // of every document begun
+    mutable qint64 measured = 0; // characters measured by textWidth, all calls together
     int begun = 0, ended = 0, aborted = 0, pagesStarted = 0;
     bool open = false;
 
