@@ -1,7 +1,8 @@
 // The worksheet export of a data set whose text and header fields came from a meter or a file:
 // an export that reports success leaves a whole worksheet (BOF to EOF, every record complete)
 // with a cell for every field that is not empty, a text field's bytes unchanged; one that fails
-// had a cell the format cannot hold, and leaves the old file as it was and nothing beside it.
+// had a cell the format cannot hold, and leaves the old file as it was (or no file, where there
+// was none) and nothing beside it.
 //
 // Input: model, serial number and user, then the data-set text, separated by 0x1E (missing
 // leading parts are empty).
@@ -111,9 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray& mvals = parts[3];
     const QDateTime date(QDate(2024, 2, 29), QTime(23, 59, 58));
 
+    // Every other input exports over an old worksheet, the rest to a name not yet taken.
     Fuzz::clearFolder();
-    const QByteArray old("the old worksheet");
-    const QString path = Fuzz::writeFile(QStringLiteral("export.xls"), old);
+    const QString path = QDir(Fuzz::folder()).filePath(QStringLiteral("export.xls"));
+    const QByteArray old = size % 2 ? QByteArray("the old worksheet") : QByteArray();
+    if (!old.isEmpty())
+        Fuzz::writeFile(QStringLiteral("export.xls"), old);
     FakeMessageBox box;
     CExportExcel exporter(box);
     const bool ok = exporter.SetMVals(mvals, meter, serial, user, date, path);
@@ -124,12 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      LoadResString(1064) + u' ' + serial,
                                      LoadResString(1176) + u' ' + user};
     const Expected expected = expectedCells(walk, cfg, headerTexts);
-    FUZZ_CHECK(Fuzz::filesInFolder() == QStringList{QStringLiteral("export.xls")});
     if (!ok) {
         FUZZ_CHECK(!expected.writable);
+        FUZZ_CHECK(Fuzz::filesInFolder() ==
+                   (old.isEmpty() ? QStringList() : QStringList{QStringLiteral("export.xls")}));
         FUZZ_CHECK(Fuzz::readFile(path) == old);
         return 0;
     }
+    FUZZ_CHECK(Fuzz::filesInFolder() == QStringList{QStringLiteral("export.xls")});
     FUZZ_CHECK(expected.writable);
     checkSheet(readSheet(Fuzz::readFile(path)), walk, cfg, expected);
     return 0;
