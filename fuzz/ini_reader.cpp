@@ -12,11 +12,12 @@
 
 namespace {
 
-// A program folder with logos inside Grafics/ and look-alikes outside it, made once.
+// A program folder with logos inside Grafics/ and look-alikes outside it, made once. The folder
+// Logo_dir/ gives a value with ".." a way out ("dir/../../Logo_up" names program/Logo_up.gif).
 const QString& programFolder() {
     static const QString path = [] {
         const QDir root(Fuzz::folder());
-        root.mkpath(QStringLiteral("program/Grafics"));
+        root.mkpath(QStringLiteral("program/Grafics/Logo_dir"));
         const QString program = root.filePath(QStringLiteral("program"));
         for (const char* name : {"program/Grafics/Logo_0.gif", "program/Grafics/Logo_ACME.gif",
                                  "program/Grafics/logo_lab.GIF", "program/Logo_up.gif",

@@ -102,6 +102,7 @@ def ini_seeds():
     write(t, "duplicates.ini", b"[General]\nOther=1\n[General]\nManufacturer=second\n"
           b"[About]\nInternet=a\nInternet=b\n")
     write(t, "escape.ini", b"[General]\nManufacturer=../Logo_up\n")
+    write(t, "escape_through_dir.ini", b"[General]\nManufacturer=dir/../../Logo_up\n")
     write(t, "escape_back.ini", b"[General]\nManufacturer=..\\..\\Logo_root\n")
     write(t, "nul.ini", b"[General]\nManufacturer=ACME\x00../x\n")
     write(t, "no_equals.ini", b"[General]\nManufacturer\n[About\nDisclaimer=x\n")
@@ -207,6 +208,8 @@ IDH_INDEX=index.html
 
 def chm_seeds():
     t = "chm_reader"
+    if (SEEDS / t / "seed.chm").exists():
+        return  # chmcmd stamps the time into the file: compiled once, delete it to compile again
     chmcmd = shutil.which("chmcmd")
     if not chmcmd:
         print("chmcmd not found (Debian: fp-utils): the help-file seeds are left as they are")
