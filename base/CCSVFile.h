@@ -10,9 +10,9 @@ class CCSVFile {
 public:
     explicit CCSVFile(IMessageBox& box) : m_box(box) {}
 
-    // Replaces the file with exactly these bytes. The old file stays untouched until the new one
-    // is complete on disk (temporary file, then rename). Shows the error box and returns false on
-    // any failure.
+    // Replaces the file with exactly these bytes (AtomicFile: the old file stays as it was until
+    // the new one is whole on disk). Shows the error box with the system's reason and returns
+    // false on any failure; a read-only file is refused.
     bool WriteFile(const QString& fileName, const QByteArray& stream);
     // Reads the existing file whole. A missing or empty file fails with the error box, and
     // `stream` then keeps what it held.

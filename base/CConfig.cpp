@@ -1,5 +1,6 @@
 #include "base/CConfig.h"
 
+#include "base/AtomicFile.h"
 #include "base/ErrorBox.h"
 #include "platform/Ansi.h"
 #include "platform/SpecialFolders.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QString kPrefix = QStringLiteral("Dir = ");
@@ -83,21 +83,13 @@ bool CConfig::WriteConfigFile(const QString& path, const QString& text) const {
         ShowErrorBox(m_box, QStringLiteral("Permission denied"));
         return false;
     }
-    QSaveFile file(path);
+    AtomicFile file(path);
     const QByteArray bytes = Ansi::encode(text);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly))
-        why = file.errorString();
-    else if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size())
-        why = file.errorString(); // flushed here: Qt 6.4's commit() would hide a failed flush
-    else if (!file.commit())
-        why = file.errorString();
-    if (why.isEmpty())
+    if (file.open() && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    file.cancelWriting();
     if (lifted)
         QFile::setPermissions(path, oldPermissions);
-    ShowErrorBox(m_box, why);
+    ShowErrorBox(m_box, file.errorString());
     return false;
 }
 

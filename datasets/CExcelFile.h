@@ -7,21 +7,24 @@
 //       1638, column 0, attribute or format outside 0..255, row or column outside 1..65536)
 //   13  a cell value that is not a number for a number cell
 //   52  no file open
-//   61  the disk is full (or another write failure)
+//   57  device I/O error (any other write failure)
+//   61  the disk is full
 //   70  permission denied (the folder cannot take the file)
 //   75  path or file access error (a read-only existing file, a folder of that name)
 //   76  path not found
+// FailureReason() then holds the system's own words for the last of these.
 //
-// The file is written atomically: the records go to a temporary file that replaces the target
-// only when CloseFile succeeds. Until then an existing file of that name stays as it was, and a
-// writer that is let go without CloseFile (an export that failed half way) leaves no file behind:
-// never a cut worksheet that looks complete.
+// Records are collected and handed to the device in pieces of about 1 MB. A file is written
+// through AtomicFile: it replaces the target only when CloseFile succeeds. Until then an existing
+// file of that name stays as it was, and a writer that is let go without CloseFile (an export
+// that failed half way) leaves no file behind: never a cut worksheet that looks complete.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
-class QSaveFile;
+class AtomicFile;
+class QIODevice;
 
 class CExcelFile {
 public:
@@ -44,8 +47,14 @@ public:
 
     // Starts a new worksheet at FileName and writes the BOF record.
     int CreateFile(const QString& FileName);
+    // Starts a new worksheet on a device already open for writing (a QBuffer, say) and writes the
+    // BOF record. The device stays the caller's: CloseFile leaves it open.
+    int CreateFile(QIODevice& Device);
     // Writes the EOF record and puts the file in place of any old one.
     int CloseFile();
+    // The system's reason for the last failure of the file or device ("No space left on
+    // device"); empty when there was none.
+    QString FailureReason() const { return m_failureReason; }
 
     // One cell at the 1-based row and column. ValueType 0: an INTEGER record for a whole number
     // 0..65535 (the value rounded half to even); any other whole number (a negative one, say)
@@ -67,10 +76,20 @@ public:
     int SetFooter(const QString& FooterText);
 
 private:
-    int writeRecord(quint16 id, const QByteArray& data);
+    int start(QIODevice& device);
+    int ready() const;
+    void beginRecord(quint16 id);
+    int endRecord();
+    void putCellHead(int lrow, int lcol, int hiddenLocked, int cellFontUsed, int alignment);
+    int writeText(quint16 id, const QByteArray& text);
     int flush();
+    int deviceFailure();
+    void reset();
 
-    std::unique_ptr<QSaveFile> m_file; // null while no file is open
-    QByteArray m_pending;              // records not yet handed to the file
-    int m_failure = 0;                 // first write failure of the open file
+    std::unique_ptr<AtomicFile> m_file; // the file CreateFile(FileName) opened
+    QIODevice* m_device = nullptr;      // where the records go; null while no file is open
+    QByteArray m_pending;               // records not yet handed on; keeps its room between pieces
+    qsizetype m_recordStart = 0;        // where the record being written begins in m_pending
+    int m_failure = 0;                  // first write failure of the open file
+    QString m_failureReason;
 };

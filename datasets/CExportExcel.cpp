@@ -25,22 +25,35 @@ bool CExportExcel::SetMVals(const QByteArray& strMVals, const QString& strMeter,
                             const QDateTime& curDate, const QString& strFileName) {
     try {
         CExcelFile xls; // let go without CloseFile, it leaves nothing behind
-        if (xls.CreateFile(strFileName) != 0)
-            return false;
-        xls.PrintGridLines(false);
-        for (int margin : {CExcelFile::TopMargin, CExcelFile::LeftMargin, CExcelFile::RightMargin,
-                           CExcelFile::BottomMargin})
-            if (xls.SetMargin(margin, Margin) != 0)
-                return false;
-        if (xls.SetFont(QStringLiteral("Arial"), 10, 0) != 0)
-            return false;
-        if (!WriteSheet(xls, strMVals, strMeter, strSerNo, strUser, curDate))
-            return false;
-        return xls.CloseFile() == 0;
+        if (WriteXlsFile(xls, strMVals, strMeter, strSerNo, strUser, curDate, strFileName))
+            return true;
+        // The system refused the file (a full disk, a folder it may not write): say why, before
+        // the caller's own message.
+        if (!xls.FailureReason().isEmpty())
+            ShowErrorBox(m_box, xls.FailureReason());
+        return false;
     } catch (const std::exception& e) {
         ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
         return false;
     }
+}
+
+bool CExportExcel::WriteXlsFile(CExcelFile& xls, const QByteArray& strMVals,
+                                const QString& strMeter, const QString& strSerNo,
+                                const QString& strUser, const QDateTime& curDate,
+                                const QString& strFileName) {
+    if (xls.CreateFile(strFileName) != 0)
+        return false;
+    xls.PrintGridLines(false);
+    for (int margin : {CExcelFile::TopMargin, CExcelFile::LeftMargin, CExcelFile::RightMargin,
+                       CExcelFile::BottomMargin})
+        if (xls.SetMargin(margin, Margin) != 0)
+            return false;
+    if (xls.SetFont(QStringLiteral("Arial"), 10, 0) != 0)
+        return false;
+    if (!WriteSheet(xls, strMVals, strMeter, strSerNo, strUser, curDate))
+        return false;
+    return xls.CloseFile() == 0;
 }
 
 bool CExportExcel::WriteSheet(CExcelFile& xls, const QByteArray& strMVals, const QString& strMeter,

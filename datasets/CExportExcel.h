@@ -33,7 +33,8 @@ public:
 
     // Writes the worksheet of one data set to strFileName. True when the whole file was written
     // and put in place; after a failure the old file at that path is untouched and no partial
-    // file is left. The caller reports "Export error!" on False.
+    // file is left. When the system refused the file, the error box gives its reason; the caller
+    // reports "Export error!" on False.
     bool SetMVals(const QByteArray& strMVals, const QString& strMeter, const QString& strSerNo,
                   const QString& strUser, const QDateTime& curDate, const QString& strFileName);
 
@@ -47,6 +48,9 @@ public:
     static Cell ConvertCellValue(const QByteArray& field, int type);
 
 private:
+    bool WriteXlsFile(CExcelFile& xls, const QByteArray& strMVals, const QString& strMeter,
+                      const QString& strSerNo, const QString& strUser, const QDateTime& curDate,
+                      const QString& strFileName);
     bool WriteSheet(CExcelFile& xls, const QByteArray& strMVals, const QString& strMeter,
                     const QString& strSerNo, const QString& strUser, const QDateTime& curDate);
     bool WriteHeaderBlock(CExcelFile& xls, const TableConfig& cfg, const QString& strMeter,

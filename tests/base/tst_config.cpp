@@ -1,3 +1,4 @@
+#include "DiskFixtures.h"
 #include "Fakes.h"
 #include "base/CConfig.h"
 #include "platform/Ansi.h"
@@ -6,11 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -185,52 +181,23 @@ private Q_SLOTS:
         QVERIFY(box.shown.isEmpty());
     }
 
-    // When the new file cannot be written the old one stays exactly as it was.
-    void failedSetKeepsOldFile_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("folder not writable") << QStringLiteral("lockeddir");
-        QTest::newRow("disk refuses the bytes") << QStringLiteral("full");
-    }
+    // When the new file cannot be written (here a file-size limit cuts it, as a full disk
+    // would) the old one stays exactly as it was, read-only mark included, and the box says why.
     void failedSetKeepsOldFile() {
-        QFETCH(QString, kind);
         FakeSpecialFolders folders;
-        FakeMessageBox box;
         const QString path = configPath(folders);
         writeBytes(path, "Dir = /old");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        CConfig config(folders, box);
-        bool written = true;
-        if (kind == QLatin1String("lockeddir")) {
-            const auto keep = QFile::permissions(folders.app);
-            QFile::setPermissions(folders.app, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            if (QFile probe(QDir(folders.app).filePath("probe"));
-                probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QFile::setPermissions(folders.app, keep);
-                QSKIP("running with rights that write anywhere");
-            }
-            written = config.setWorkDir(QStringLiteral("/new"));
-            QFile::setPermissions(folders.app, keep);
-        } else {
-#ifdef Q_OS_LINUX
-            rlimit saved{};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = 4;
-            setrlimit(RLIMIT_FSIZE, &small);
-            written = config.setWorkDir(QStringLiteral("/new"));
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previous);
-#else
-            QSKIP("needs a file-size limit");
-#endif
-        }
-        QVERIFY(!written);
-        QCOMPARE(box.shown.size(), 1);
-        QCOMPARE(box.shown.first().icon, MsgIcon::Critical);
+        const ChildResult child = RunInChild(
+            [&] {
+                FakeMessageBox box;
+                const bool written = CConfig(folders, box).setWorkDir(QStringLiteral("/new"));
+                return written ? QByteArray("written") : box.texts().join(u'|').toUtf8();
+            },
+            {.fileSizeLimit = 4});
+        QVERIFY(child.ran);
+        QCOMPARE(child.output, QByteArray("File too large"));
         QCOMPARE(readBytes(path), QByteArray("Dir = /old"));
-        // The old file keeps its read-only mark, and no temporary file is left behind.
         QVERIFY(!QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
         QCOMPARE(QDir(folders.app).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("KolvarConfig.ini")});

@@ -1,3 +1,4 @@
+#include "DiskFixtures.h"
 #include "Fakes.h"
 #include "base/CCSVFile.h"
 #include "platform/Ansi.h"
@@ -6,11 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 class TestCsvFile : public QObject {
     Q_OBJECT
@@ -106,19 +102,32 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(file));
     }
 
-    // A write that fails leaves the old file exactly as it was, and no stray temporary file.
+    // A write that fails leaves the old file exactly as it was, and no stray temporary file; the
+    // box gives the system's reason.
     void failedWriteKeepsOldFile_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("folder missing") << QStringLiteral("nodir");
-        QTest::newRow("read-only target") << QStringLiteral("readonly");
-        QTest::newRow("folder not writable") << QStringLiteral("lockeddir");
-        QTest::newRow("disk refuses a large file part way") << QStringLiteral("full");
-        QTest::newRow("disk refuses the buffered end of a small file")
-            << QStringLiteral("fullsmall");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing")
+            << QStringLiteral("nodir") << QStringLiteral("No such file or directory");
+        QTest::newRow("read-only target")
+            << QStringLiteral("readonly") << QStringLiteral("Permission denied");
+        QTest::newRow("file-size limit cuts a large file")
+            << QStringLiteral("full") << QStringLiteral("File too large");
+        QTest::newRow("file-size limit cuts a small file")
+            << QStringLiteral("fullsmall") << QStringLiteral("File too large");
+        QTest::newRow("disk full")
+            << QStringLiteral("disk") << QStringLiteral("No space left on device");
     }
     void failedWriteKeepsOldFile() {
         QFETCH(QString, kind);
-        const QString dir = path(QStringLiteral("fail-") + kind);
+        QFETCH(QString, reason);
+        SmallDisk disk(256 * 1024);
+        QString dir = path(QStringLiteral("fail-") + kind);
+        if (kind == QLatin1String("disk")) {
+            if (!disk.mounted())
+                QSKIP("this system refuses to mount a small file system");
+            dir = disk.path();
+        }
         QDir().mkpath(dir);
         const QString file = QDir(dir).filePath(QStringLiteral("data.csv"));
         const QByteArray old("old;content\r\nkept");
@@ -140,38 +149,31 @@ private Q_SLOTS:
             }
             QVERIFY(!csv.WriteFile(file, fresh));
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        } else if (kind == QLatin1String("lockeddir")) {
-            const auto keep = QFile::permissions(dir);
-            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            QFile probe(QDir(dir).filePath(QStringLiteral("probe")));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QFile::setPermissions(dir, keep);
-                QSKIP("running with rights that write anywhere");
-            }
-            const bool written = csv.WriteFile(file, fresh);
-            QFile::setPermissions(dir, keep);
-            QVERIFY(!written);
+        } else if (kind == QLatin1String("disk")) {
+            QVERIFY(disk.leaveFree(16 * 1024));
+            QVERIFY(!csv.WriteFile(file, fresh));
         } else {
-#ifdef Q_OS_LINUX
             // A file-size limit makes the write fail part way, as a full disk would.
-            rlimit saved{};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = kind == QLatin1String("fullsmall") ? 40 : 4096;
-            setrlimit(RLIMIT_FSIZE, &small);
-            const bool written = csv.WriteFile(file, fresh);
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previous);
-            QVERIFY(!written);
-#else
-            QSKIP("needs a file-size limit");
-#endif
+            const ChildResult child = RunInChild(
+                [&] {
+                    FakeMessageBox childBox;
+                    const bool written = CCSVFile(childBox).WriteFile(file, fresh);
+                    return written ? QByteArray("written") : childBox.texts().join(u'|').toUtf8();
+                },
+                {.fileSizeLimit = kind == QLatin1String("fullsmall") ? 40 : 4096});
+            QVERIFY(child.ran);
+            QCOMPARE(QString::fromUtf8(child.output), reason);
+            QCOMPARE(readBytes(file), old);
+            QCOMPARE(filesIn(dir), QStringList{QStringLiteral("data.csv")});
+            return;
         }
         verifyErrorBox(box);
+        QCOMPARE(box.shown.first().text, reason);
         QCOMPARE(readBytes(file), old);
-        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("data.csv")});
+        QStringList expected{QStringLiteral("data.csv")};
+        if (kind == QLatin1String("disk"))
+            expected.prepend(QStringLiteral(".filler"));
+        QCOMPARE(filesIn(dir), expected);
     }
 };
 

@@ -3,10 +3,12 @@
 #include "Fakes.h"
 #include "datasets/CExcelFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,15 +33,16 @@ class TestExcelFile : public QObject {
     }
 
     // The bytes that a sequence of calls adds between BOF and EOF.
-    QByteArray body(const std::function<void(CExcelFile&)>& calls) {
-        const QString p = path(QStringLiteral("body.xls"));
+    static QByteArray body(const std::function<void(CExcelFile&)>& calls) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
         CExcelFile xls;
-        if (xls.CreateFile(p) != 0)
+        if (xls.CreateFile(buffer) != 0)
             return "<create failed>";
         calls(xls);
         if (xls.CloseFile() != 0)
             return "<close failed>";
-        const QByteArray all = contents(p);
+        const QByteArray all = buffer.data();
         if (!all.startsWith(BOF) || !all.endsWith(EOFRec))
             return "<no BOF/EOF>";
         return all.mid(BOF.size(), all.size() - BOF.size() - EOFRec.size());
@@ -138,14 +141,56 @@ private slots:
     }
 
     void labelLengthLimit() {
-        const QString p = path(QStringLiteral("limit.xls"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
         CExcelFile xls;
-        QCOMPARE(xls.CreateFile(p), 0);
+        QCOMPARE(xls.CreateFile(buffer), 0);
         QCOMPARE(xls.WriteValue(2, 0, 1, 0, 1, 1, QByteArray(256, 'a')), 6);
         QCOMPARE(xls.WriteValue(2, 0, 1, 0, 1, 1, QByteArray(255, 'a')), 0);
         QCOMPARE(xls.CloseFile(), 0);
         // BOF, one label of 8 + 255 data bytes, EOF: the refused one added nothing.
-        QCOMPARE(contents(p).size(), 8 + 4 + 8 + 255 + 4);
+        QCOMPARE(buffer.data().size(), 8 + 4 + 8 + 255 + 4);
+    }
+
+    // A sheet larger than the pieces the writer hands on arrives whole and in order, and the
+    // device stays open for its owner.
+    void largeSheetArrivesWhole() {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        CExcelFile xls;
+        QCOMPARE(xls.CreateFile(buffer), 0);
+        const int cells = 120000; // 19 bytes each: over two pieces of 1 MB
+        for (int r = 1; r <= cells; ++r)
+            QCOMPARE(xls.WriteValue(1, 0, 3, 0, r % 65536 + 1, 1, double(r)), 0);
+        QCOMPARE(xls.CloseFile(), 0);
+        QVERIFY(buffer.isOpen());
+        const QByteArray all = buffer.data();
+        QCOMPARE(all.size(), 8 + cells * 19 + 4);
+        QVERIFY(all.startsWith(BOF) && all.endsWith(EOFRec));
+        const QByteArray last = all.mid(all.size() - 4 - 19, 19);
+        QCOMPARE(last.left(4), hex("0300 0f00"));
+        double value = 0;
+        std::memcpy(&value, last.constData() + 11, 8);
+        QCOMPARE(value, double(cells));
+    }
+
+    // A device that refuses the bytes: the error number of a failed write, and its reason.
+    void refusingDeviceFails() {
+        struct Refusing : QIODevice {
+            qint64 readData(char*, qint64) override { return -1; }
+            qint64 writeData(const char*, qint64) override {
+                setErrorString(QStringLiteral("unplugged"));
+                return -1;
+            }
+        } device;
+        device.open(QIODevice::WriteOnly);
+        CExcelFile xls;
+        QCOMPARE(xls.CreateFile(device), 0);
+        QCOMPARE(xls.CloseFile(), 57);
+        QCOMPARE(xls.FailureReason(), QStringLiteral("unplugged"));
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        QCOMPARE(xls.CreateFile(readOnly), 52);
     }
 
     void errorNumbers_data() {
@@ -172,9 +217,10 @@ private slots:
     void errorNumbers() {
         QFETCH(int, call);
         QFETCH(int, error);
-        const QString p = path(QStringLiteral("errors.xls"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
         CExcelFile xls;
-        QCOMPARE(xls.CreateFile(p), 0);
+        QCOMPARE(xls.CreateFile(buffer), 0);
         int got = -99;
         switch (call) {
         case 0:
@@ -229,7 +275,7 @@ private slots:
         QCOMPARE(got, error);
         QCOMPARE(xls.CloseFile(), 0);
         if (error != 0 || call == 12)
-            QCOMPARE(contents(p), BOF + EOFRec); // a refused call writes no byte
+            QCOMPARE(buffer.data(), BOF + EOFRec); // a refused call writes no byte
     }
 
     void noFileOpenIs52() {

@@ -1,5 +1,6 @@
 // The worksheet export of a data set: the golden file, what each field becomes, and what a
 // spreadsheet reader makes of the file.
+#include "DiskFixtures.h"
 #include "Fakes.h"
 #include "datasets/CExportExcel.h"
 
@@ -302,11 +303,46 @@ private slots:
         QCOMPARE(cells.last().text, QByteArray("a"));
     }
 
+    // The system refuses the file: the box gives its reason before the window's "Export error!".
     void unwritableTargetFails() {
         CExportExcel exporter(m_box);
         QVERIFY(!exporter.SetMVals(OK, QStringLiteral("K-5200"), {}, {}, Stamp,
                                    path(QStringLiteral("no/such/dir/x.xls"))));
-        QVERIFY(m_box.shown.isEmpty()); // the window says "Export error!"
+        QCOMPARE(m_box.texts(), QStringList{QStringLiteral("No such file or directory")});
+        QCOMPARE(m_box.shown.first().icon, MsgIcon::Critical);
+    }
+
+    // A nearly full disk: the export fails with the system's reason and the good file that was
+    // there stays, for sheets below and above Qt's buffer and the writer's 1 MB pieces.
+    void fullDiskKeepsTheOldFile_data() {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("free");
+        QTest::newRow("40 records, 4 KB free") << 40 << 4096;
+        QTest::newRow("40 records, nothing free") << 40 << 0;
+        QTest::newRow("600 records, 32 KB free") << 600 << 32 * 1024;
+        QTest::newRow("8000 records, 1 MB free") << 8000 << 1024 * 1024;
+    }
+    void fullDiskKeepsTheOldFile() {
+        QFETCH(int, records);
+        QFETCH(int, free);
+        SmallDisk disk(3 * 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("this system refuses to mount a small file system");
+        const QString p = disk.filePath(QStringLiteral("K-5200.xls"));
+        const QByteArray old = "the good old worksheet";
+        put(p, old);
+        QVERIFY(disk.leaveFree(free));
+        QByteArray mvals = "\r\n";
+        for (int k = 1; k <= records; ++k)
+            mvals += QByteArray::number(k) +
+                     ";05.03.12;09:07:05;1;301;PO4-P;AR;1:1;0.25;mg/l;OK;1.5;mg/l;OK\r\n";
+        mvals += "!\r\n>";
+        CExportExcel exporter(m_box);
+        QVERIFY(!exporter.SetMVals(mvals, QStringLiteral("K-5200"), {}, {}, Stamp, p));
+        QCOMPARE(m_box.texts(), QStringList{QStringLiteral("No space left on device")});
+        QCOMPARE(contents(p), old);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral(".filler"), QStringLiteral("K-5200.xls")}));
     }
 
     void headerTextsFollowTheEdition() {
