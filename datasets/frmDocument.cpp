@@ -4,9 +4,11 @@
 #include "base/LogoRule.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/MainHost.h"
+#include "base/ui/MenuBuilder.h"
 #include "base/ui/ToolbarIcons.h"
 #include "base/ui/Twips.h"
 #include "base/ui/frmWait.h"
@@ -204,87 +206,63 @@ void frmDocument::BuildMenus() {
     m_menuBar->setNativeMenuBar(false);
     m_menuBar->hide();
 
-    auto menu = [this](QMenu* parentMenu, const char* name, int id) {
-        QMenu* m = parentMenu ? parentMenu->addMenu(QString::number(id))
-                              : m_menuBar->addMenu(QString::number(id));
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
-    auto item = [this](QMenu* m, const char* name, int id, auto slot) {
-        QAction* a = m->addAction(QString::number(id));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    auto separator = [](QMenu* m, const char* name) {
-        QAction* bar = m->addSeparator();
-        bar->setObjectName(QLatin1String(name));
-        return bar;
-    };
-    auto hiddenOff = [](QAction* a) {
-        a->setVisible(false);
-        a->setEnabled(false);
-    };
+    MenuBuilder menus(this);
     MainHost& h = m_host;
 
-    QMenu* file = menu(nullptr, "mnuFile", 1000);
-    item(file, "mnuFileNew", 1001, [&h] {
-        h.MenuFileNew();
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    item(file, "mnuFileOpen", 1002, [&h] {
-        h.MenuFileOpen();
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    item(file, "mnuFileClose", 1003, [this] { CloseFrame(); });
-    separator(file, "mnuFileBar0");
-    item(file, "mnuFileSave", 1004, [this] {
-        MenuFileSave();
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    item(file, "mnuFileSaveAs", 1005, [this] { MenuFileSaveAs(); });
-    separator(file, "mnuFileBar1");
-    hiddenOff(item(file, "mnuFilePageSetup", 1006, [] {}));
-    hiddenOff(item(file, "mnuFilePrintPreview", 1007, [] {}));
-    QAction* print = item(file, "mnuFilePrint", 1008, [this] { MenuFilePrint(); });
-    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    hiddenOff(print);
-    separator(file, "mnuFileBar2")->setVisible(false);
-    item(file, "mnuFileExit", 1009, [&h] { h.MenuFileExit(); });
+    QMenu* file = menus.Menu("mnuFile", 1000);
+    menus.Item(
+        file, "mnuFileNew", 1001, [&h] { h.MenuFileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    menus.Item(
+        file, "mnuFileOpen", 1002, [&h] { h.MenuFileOpen(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    menus.Item(file, "mnuFileClose", 1003, [this] { CloseFrame(); });
+    menus.Separator(file, "mnuFileBar0");
+    menus.Item(
+        file, "mnuFileSave", 1004, [this] { MenuFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    menus.Item(file, "mnuFileSaveAs", 1005, [this] { MenuFileSaveAs(); });
+    menus.Separator(file, "mnuFileBar1");
+    MenuBuilder::HideAndDisable(menus.Item(file, "mnuFilePageSetup", 1006, {}));
+    MenuBuilder::HideAndDisable(menus.Item(file, "mnuFilePrintPreview", 1007, {}));
+    MenuBuilder::HideAndDisable(menus.Item(
+        file, "mnuFilePrint", 1008, [this] { MenuFilePrint(); },
+        QKeySequence(Qt::CTRL | Qt::Key_P)));
+    menus.Separator(file, "mnuFileBar2")->setVisible(false);
+    menus.Item(file, "mnuFileExit", 1009, [&h] { h.MenuFileExit(); });
 
-    QMenu* device = menu(nullptr, "mnuDevice", 1110);
-    item(device, "mnuDeviceSearch", 1207, [&h] { h.MenuDeviceSearch(); });
-    item(device, "mnuChangeUser", 1206, [&h] { h.MenuChangeUser(); });
+    QMenu* device = menus.Menu("mnuDevice", 1110);
+    menus.Item(device, "mnuDeviceSearch", 1207, [&h] { h.MenuDeviceSearch(); });
+    menus.Item(device, "mnuChangeUser", 1206, [&h] { h.MenuChangeUser(); });
 
-    QMenu* exchange = menu(nullptr, "mnuDataExchange", 1204);
+    QMenu* exchange = menus.Menu("mnuDataExchange", 1204);
     // Off until the menu state finds a meter online.
-    item(exchange, "mnuImport", 1031, [this] { MenuImport(); })->setEnabled(false);
-    item(exchange, "mnuExport", 1052, [this] { MenuExport(); });
-    QMenu* records = menu(exchange, "mnuCalProtocols", 1216);
-    item(records, "mnuCalProtPH", 1217, [&h] { h.MenuCalProtPH(); });
-    item(records, "mnuCalProtTurb", 1218, [&h] { h.MenuCalProtTurb(); });
+    menus.Item(exchange, "mnuImport", 1031, [this] { MenuImport(); })->setEnabled(false);
+    menus.Item(exchange, "mnuExport", 1052, [this] { MenuExport(); });
+    QMenu* records = menus.SubMenu(exchange, "mnuCalProtocols", 1216);
+    menus.Item(records, "mnuCalProtPH", 1217, [&h] { h.MenuCalProtPH(); });
+    menus.Item(records, "mnuCalProtTurb", 1218, [&h] { h.MenuCalProtTurb(); });
 
-    QMenu* programs = menu(nullptr, "mnuPrograms", 1072);
-    item(programs, "mnuProgsUserDef", 1073, [&h] { h.MenuProgsUserDef(); });
+    QMenu* programs = menus.Menu("mnuPrograms", 1072);
+    menus.Item(programs, "mnuProgsUserDef", 1073, [&h] { h.MenuProgsUserDef(); });
 
-    QMenu* view = menu(nullptr, "mnuView", 1010);
-    QAction* toolbar = view->addAction(QString::number(1011));
-    toolbar->setObjectName(QStringLiteral("mnuViewToolbar"));
-    toolbar->setCheckable(true);
-    toolbar->setChecked(true);
+    QMenu* view = menus.Menu("mnuView", 1010);
+    QAction* toolbar = menus.CheckItem(view, "mnuViewToolbar", 1011, true, {});
     connect(toolbar, &QAction::triggered, this, [toolbar, &h] {
         h.MenuViewToolbar();
         toolbar->setChecked(h.ToolbarIsChecked());
     });
 
-    QMenu* window = menu(nullptr, "mnuWindow", 1012);
-    item(window, "mnuWindowCascade", 1013, [&h] { h.MenuWindowCascade(); });
-    item(window, "mnuWindowTileHorizontal", 1014, [&h] { h.MenuWindowTileHorizontal(); });
-    item(window, "mnuWindowTileVertical", 1015, [&h] { h.MenuWindowTileVertical(); });
-    hiddenOff(window->menuAction());
+    QMenu* window = menus.Menu("mnuWindow", 1012);
+    menus.Item(window, "mnuWindowCascade", 1013, [&h] { h.MenuWindowCascade(); });
+    menus.Item(window, "mnuWindowTileHorizontal", 1014, [&h] { h.MenuWindowTileHorizontal(); });
+    menus.Item(window, "mnuWindowTileVertical", 1015, [&h] { h.MenuWindowTileVertical(); });
+    MenuBuilder::HideAndDisable(window->menuAction());
 
-    QMenu* help = menu(nullptr, "mnuHelp", 1016);
-    item(help, "mnuHelpApp", 1018, [&h] { h.MenuHelpApp(); });
-    separator(help, "mnuHelpBar0");
-    item(help, "mnuHelpAbout", 1019, [&h] { h.MenuHelpAbout(); });
+    QMenu* help = menus.Menu("mnuHelp", 1016);
+    menus.Item(help, "mnuHelpApp", 1018, [&h] { h.MenuHelpApp(); });
+    menus.Separator(help, "mnuHelpBar0");
+    menus.Item(help, "mnuHelpAbout", 1019, [&h] { h.MenuHelpAbout(); });
+
+    for (QMenu* m : menus.Menus())
+        m_menuBar->addMenu(m);
 }
 
 QList<QMenu*> frmDocument::Menus() const {
@@ -323,13 +301,8 @@ void frmDocument::Load() {
 
 bool frmDocument::LoadPictures() {
     const WindowServices& s = m_services;
-    QString error;
-    const QIcon icon = LoadGraficsIcon(s.programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull()) {
-        ShowErrorBox(s.messageBox, error);
+    if (!LoadMainIcon(*this, s.messageBox, s.programFolder))
         return false;
-    }
-    setWindowIcon(icon);
 
     m_banner = ImageListPicture(QStringLiteral("Head"));
     picHead->setPixmap(m_banner);

@@ -5,6 +5,7 @@
 #include "base/LogoRule.h"
 #include "base/Version.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/ToolbarIcons.h"
@@ -40,9 +41,8 @@ const QString frmAbout::DefaultMail = QStringLiteral("service@example.com");
 
 frmAbout::frmAbout(QWidget* owner, IMessageBox& box, IBrowser& browser, const CIni& ini,
                    const QString& programFolder)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_box(box), m_browser(browser), m_ini(ini), m_programFolder(programFolder) {
+    : QDialog(owner, FixedDialogFlags), m_box(box), m_browser(browser), m_ini(ini),
+      m_programFolder(programFolder) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
     setFixedSize(Twips::toSize(6375, 4125));
@@ -141,13 +141,8 @@ void frmAbout::FitTexts() {
 // The pictures in their order; the first that cannot be loaded shows the error box and ends the
 // load, and the box shows with what was set up to then.
 bool frmAbout::LoadPictures() {
-    QString error;
-    const QIcon icon = LoadGraficsIcon(m_programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull()) {
-        ShowErrorBox(m_box, error);
+    if (!LoadMainIcon(*this, m_box, m_programFolder))
         return false;
-    }
-    setWindowIcon(icon);
 
     imgHead->setPixmap(ImageListPicture(QStringLiteral("Head")));
 
@@ -164,6 +159,7 @@ bool frmAbout::LoadPictures() {
         imgLogo->raise();
     }
 
+    QString error;
     const QPixmap lab = LoadGraficsPixmap(m_programFolder, QStringLiteral("Lab.jpg"), &error);
     if (lab.isNull()) {
         ShowErrorBox(m_box, error);

@@ -3,6 +3,7 @@
 #include "base/CLogin.h"
 #include "base/ErrorBox.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
 
@@ -16,9 +17,7 @@
 #include <QVBoxLayout>
 
 frmLogin::frmLogin(CLogin& login, IMessageBox& box, const QString& programFolder, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_login(login), m_box(box), m_programFolder(programFolder) {
+    : QDialog(owner, FixedDialogFlags), m_login(login), m_box(box), m_programFolder(programFolder) {
     setObjectName(QStringLiteral("frmLogin"));
     setModal(true);
 
@@ -71,12 +70,7 @@ void frmLogin::Load() {
 
     // A missing icon is reported, but the choices below must still be set up: an unselected
     // search and an unlimited name box would change what OK does.
-    QString error;
-    const QIcon icon = LoadGraficsIcon(m_programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull())
-        ShowErrorBox(m_box, error);
-    else
-        setWindowIcon(icon);
+    LoadMainIcon(*this, m_box, m_programFolder);
 
     optSearchDevice->setChecked(true);
     txtUserName->clear();

@@ -4,8 +4,10 @@
 #include "base/LocaleText.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
+#include "base/ui/MenuBuilder.h"
 #include "base/ui/Twips.h"
 #include "datasets/CExportExcel.h"
 #include "datasets/CImportMVal.h"
@@ -136,62 +138,53 @@ frmMain::~frmMain() {
     m_docs.clear();
 }
 
-QAction* frmMain::AddMenuItem(QMenu* menu, const char* name, int textId, void (frmMain::*slot)()) {
-    QAction* item = menu->addAction(QString::number(textId));
-    item->setObjectName(QLatin1String(name));
-    connect(item, &QAction::triggered, this, slot);
-    return item;
-}
-
 void frmMain::BuildMenus() {
-    auto topMenu = [this](const char* name, int textId) {
-        QMenu* m = new QMenu(QString::number(textId), this);
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        m_ownMenus << m;
-        return m;
+    MenuBuilder menus(this);
+    const auto command = [this](void (frmMain::*member)()) {
+        return [this, member] { (this->*member)(); };
     };
 
-    mnuFile = topMenu("mnuFile", 1000);
-    mnuFileNew = AddMenuItem(mnuFile, "mnuFileNew", 1001, &frmMain::MenuFileNew);
-    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen = AddMenuItem(mnuFile, "mnuFileOpen", 1002, &frmMain::MenuFileOpen);
-    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFile->addSeparator();
-    mnuFileExit = AddMenuItem(mnuFile, "mnuFileExit", 1009, &frmMain::MenuFileExit);
+    mnuFile = menus.Menu("mnuFile", 1000);
+    mnuFileNew = menus.Item(mnuFile, "mnuFileNew", 1001, command(&frmMain::MenuFileNew),
+                            QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileOpen = menus.Item(mnuFile, "mnuFileOpen", 1002, command(&frmMain::MenuFileOpen),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    menus.Separator(mnuFile);
+    mnuFileExit = menus.Item(mnuFile, "mnuFileExit", 1009, command(&frmMain::MenuFileExit));
 
-    mnuDevice = topMenu("mnuDevice", 1110);
-    mnuDeviceSearch = AddMenuItem(mnuDevice, "mnuDeviceSearch", 1207, &frmMain::MenuDeviceSearch);
-    mnuChangeUser = AddMenuItem(mnuDevice, "mnuChangeUser", 1206, &frmMain::MenuChangeUser);
+    mnuDevice = menus.Menu("mnuDevice", 1110);
+    mnuDeviceSearch =
+        menus.Item(mnuDevice, "mnuDeviceSearch", 1207, command(&frmMain::MenuDeviceSearch));
+    mnuChangeUser = menus.Item(mnuDevice, "mnuChangeUser", 1206, command(&frmMain::MenuChangeUser));
 
-    mnuDataExchange = topMenu("mnuDataExchange", 1204);
-    mnuCalProtocols = mnuDataExchange->addMenu(QStringLiteral("1216"));
-    mnuCalProtocols->setObjectName(QStringLiteral("mnuCalProtocols"));
-    mnuCalProtocols->menuAction()->setObjectName(QStringLiteral("mnuCalProtocols"));
-    mnuCalProtPH = AddMenuItem(mnuCalProtocols, "mnuCalProtPH", 1217, &frmMain::MenuCalProtPH);
+    mnuDataExchange = menus.Menu("mnuDataExchange", 1204);
+    mnuCalProtocols = menus.SubMenu(mnuDataExchange, "mnuCalProtocols", 1216);
+    mnuCalProtPH =
+        menus.Item(mnuCalProtocols, "mnuCalProtPH", 1217, command(&frmMain::MenuCalProtPH));
     mnuCalProtTurb =
-        AddMenuItem(mnuCalProtocols, "mnuCalProtTurb", 1218, &frmMain::MenuCalProtTurb);
+        menus.Item(mnuCalProtocols, "mnuCalProtTurb", 1218, command(&frmMain::MenuCalProtTurb));
 
-    mnuPrograms = topMenu("mnuPrograms", 1072);
-    mnuProgsUserDef = AddMenuItem(mnuPrograms, "mnuProgsUserDef", 1073, &frmMain::MenuProgsUserDef);
+    mnuPrograms = menus.Menu("mnuPrograms", 1072);
+    mnuProgsUserDef =
+        menus.Item(mnuPrograms, "mnuProgsUserDef", 1073, command(&frmMain::MenuProgsUserDef));
 
-    mnuView = topMenu("mnuView", 1010);
-    mnuViewToolbar = AddMenuItem(mnuView, "mnuViewToolbar", 1011, &frmMain::MenuViewToolbar);
-    mnuViewToolbar->setCheckable(true);
-    mnuViewToolbar->setChecked(true);
+    mnuView = menus.Menu("mnuView", 1010);
+    mnuViewToolbar =
+        menus.CheckItem(mnuView, "mnuViewToolbar", 1011, true, command(&frmMain::MenuViewToolbar));
 
-    mnuWindow = topMenu("mnuWindow", 1012);
-    AddMenuItem(mnuWindow, "mnuWindowCascade", 1013, &frmMain::MenuWindowCascade);
-    AddMenuItem(mnuWindow, "mnuWindowTileHorizontal", 1014, &frmMain::MenuWindowTileHorizontal);
-    AddMenuItem(mnuWindow, "mnuWindowTileVertical", 1015, &frmMain::MenuWindowTileVertical);
-    mnuWindow->menuAction()->setVisible(false);
-    mnuWindow->menuAction()->setEnabled(false);
+    mnuWindow = menus.Menu("mnuWindow", 1012);
+    menus.Item(mnuWindow, "mnuWindowCascade", 1013, command(&frmMain::MenuWindowCascade));
+    menus.Item(mnuWindow, "mnuWindowTileHorizontal", 1014,
+               command(&frmMain::MenuWindowTileHorizontal));
+    menus.Item(mnuWindow, "mnuWindowTileVertical", 1015, command(&frmMain::MenuWindowTileVertical));
+    MenuBuilder::HideAndDisable(mnuWindow->menuAction());
 
-    mnuHelp = topMenu("mnuHelp", 1016);
-    mnuHelpApp = AddMenuItem(mnuHelp, "mnuHelpApp", 1018, &frmMain::MenuHelpApp);
-    mnuHelp->addSeparator();
-    mnuHelpAbout = AddMenuItem(mnuHelp, "mnuHelpAbout", 1019, &frmMain::MenuHelpAbout);
+    mnuHelp = menus.Menu("mnuHelp", 1016);
+    mnuHelpApp = menus.Item(mnuHelp, "mnuHelpApp", 1018, command(&frmMain::MenuHelpApp));
+    menus.Separator(mnuHelp);
+    mnuHelpAbout = menus.Item(mnuHelp, "mnuHelpAbout", 1019, command(&frmMain::MenuHelpAbout));
 
+    m_ownMenus = menus.Menus();
     for (QMenu* m : m_ownMenus)
         menuBar()->addMenu(m);
 }
@@ -280,14 +273,7 @@ void frmMain::Load() {
 }
 
 void frmMain::LoadIcon() {
-    QString error;
-    const QIcon icon =
-        LoadGraficsIcon(m_services.programFolder(), QStringLiteral("Main.ico"), &error);
-    if (icon.isNull()) {
-        ShowErrorBox(m_services.messageBox(), error);
-        return;
-    }
-    setWindowIcon(icon);
+    LoadMainIcon(*this, m_services.messageBox(), m_services.programFolder());
 }
 
 QRect frmMain::StoredPlacement() const {
@@ -615,12 +601,14 @@ void frmMain::NewDocumentWindow(const QString& path) {
 }
 
 bool frmMain::CloseAllDocuments() {
-    // A window whose save question was answered Yes but whose save failed is asked again; one
-    // the user kept (Cancel), or one busy with a command, ends the closing.
+    return CloseDocuments(true);
+}
+
+bool frmMain::CloseDocuments(bool askAgainAfterFailedSave) {
     while (!m_docs.isEmpty()) {
         frmDocument* doc = m_docs.first();
         CloseFirstDocument();
-        if (m_docs.contains(doc) && !doc->CloseMayBeRetried())
+        if (m_docs.contains(doc) && !(askAgainAfterFailedSave && doc->CloseMayBeRetried()))
             return false;
     }
     return true;
@@ -701,15 +689,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Each data-set window may ask to save; one that refuses keeps the program running.
-    while (!m_docs.isEmpty()) {
-        frmDocument* doc = m_docs.first();
-        auto* sub = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
-        if (!(sub ? sub->close() : doc->close())) {
-            event->ignore();
-            return;
-        }
-        m_docs.removeOne(doc);
+    // Each data-set window may ask to save; one that stays open (a failed save included) keeps the
+    // program running.
+    if (!CloseDocuments(false)) {
+        event->ignore();
+        return;
     }
     Unload();
     event->accept();

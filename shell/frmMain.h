@@ -75,8 +75,10 @@ public:
     // Closes every data-set window (each may ask to save) and opens one new, maximised one, filled
     // from the measured-value file when a path is given; none when a window stays open.
     void NewDocumentWindow(const QString& path);
-    // True when no data-set window is left; false when one stayed open (the user kept it).
+    // True when no data-set window is left; false when one stayed open (the user kept it). A window
+    // whose user wanted to save, but whose save failed, is asked again.
     bool CloseAllDocuments();
+    // Closes the first data-set window (it may ask to save and stay); false when there is none.
     bool CloseFirstDocument();
     // The data-set window the toolbar's Save, Print, Import and Export act on, or nullptr.
     frmDocument* ActiveDocument() const;
@@ -106,7 +108,6 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
-    QAction* AddMenuItem(QMenu* menu, const char* name, int textId, void (frmMain::*slot)());
     void ToolbarButtonClick(QAction* button);
     void ApplyMenuState();
     void UpdateClock();
@@ -117,6 +118,10 @@ private:
     void RestorePlacement();
     void LoadIcon();
     void Unload();
+    // Closes the data-set windows, first to last; true when none is left. A window that stays open
+    // ends the closing, unless askAgainAfterFailedSave and its user wanted to save but the save
+    // did not happen: then it is asked again, until it closes or the user answers No.
+    bool CloseDocuments(bool askAgainAfterFailedSave);
 
     Services& m_services;
     bool m_loaded = false;

@@ -3,6 +3,7 @@
 #include "base/ErrorBox.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/Twips.h"
@@ -68,9 +69,7 @@ bool createFolder(const QString& path, QString* error) {
 
 frmChangeDir::frmChangeDir(QWidget* owner, IMessageBox& box, const QString& programFolder,
                            const QString& startDir)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_box(box), m_programFolder(programFolder) {
+    : QDialog(owner, FixedDialogFlags), m_box(box), m_programFolder(programFolder) {
     setObjectName(QStringLiteral("frmChangeDir"));
     setModal(true);
     setFixedSize(Twips::toSize(4455, 3135));
@@ -131,13 +130,7 @@ void frmChangeDir::Load(const QString& startDir) {
     dir->setFocus();
 
     // The picture comes last, so a missing one leaves a chooser that still works.
-    QString error;
-    const QIcon icon = LoadGraficsIcon(m_programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull()) {
-        ShowErrorBox(m_box, error);
-        return;
-    }
-    setWindowIcon(icon);
+    LoadMainIcon(*this, m_box, m_programFolder);
 }
 
 void frmChangeDir::FillDrives() {

@@ -2,6 +2,7 @@
 
 #include "base/ErrorBox.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/Twips.h"
@@ -15,9 +16,7 @@
 #include <QRadioButton>
 
 frmConfirm::frmConfirm(QWidget* owner, IMessageBox& box, const QString& programFolder)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_box(box), m_programFolder(programFolder) {
+    : QDialog(owner, FixedDialogFlags), m_box(box), m_programFolder(programFolder) {
     setObjectName(QStringLiteral("frmConfirm"));
     setModal(true);
     setFixedSize(Twips::toSize(4005, 2385));
@@ -68,13 +67,7 @@ void frmConfirm::Load() {
     cmdCancel->setFocus();
 
     // The picture comes last, so a missing one cannot skip the safe preset above.
-    QString error;
-    const QIcon icon = LoadGraficsIcon(m_programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull()) {
-        ShowErrorBox(m_box, error);
-        return;
-    }
-    setWindowIcon(icon);
+    LoadMainIcon(*this, m_box, m_programFolder);
 }
 
 bool frmConfirm::SetText(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "base/ErrorBox.h"
 #include "base/ui/Controls.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/GraficsPicture.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/Twips.h"
@@ -13,9 +14,8 @@
 
 frmWait::frmWait(QWidget* owner, IMessageBox& box, const QString& programFolder,
                  std::function<void()> onUnload)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_box(box), m_programFolder(programFolder), m_onUnload(std::move(onUnload)) {
+    : QWidget(owner, FixedDialogFlags), m_box(box), m_programFolder(programFolder),
+      m_onUnload(std::move(onUnload)) {
     setObjectName(QStringLiteral("frmWait"));
     setFixedSize(Twips::toSize(3030, 1665));
 
@@ -44,13 +44,7 @@ void frmWait::Load() {
     setTag(this, 1054);
     LocalizeForm(this);
 
-    QString error;
-    const QIcon icon = LoadGraficsIcon(m_programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull()) {
-        ShowErrorBox(m_box, error);
-        return;
-    }
-    setWindowIcon(icon);
+    LoadMainIcon(*this, m_box, m_programFolder);
 }
 
 void frmWait::Unload() {
