@@ -11,6 +11,7 @@
 #include "calrecords/RecordFields.h"
 #include "meter/CCommunication.h"
 #include "meter/CDevice.h"
+#include "meter/MeterCommands.h"
 #include "meter/SerialLink.h"
 #include "platform/Ansi.h"
 
@@ -71,13 +72,12 @@ bool CCalProtocol::UpdateFromMeter(bool fPH) {
 }
 
 bool CCalProtocol::ReadProtocol(bool fPH, QByteArray& answer) {
-    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), AnswerTime))
+    if (!m_link.COMInit(m_comm.COMPort(), m_comm.Baudrate(), AnswerTime::Dialogue))
         return false;
     QByteArray opening;
-    const QByteArray command =
-        fPH ? CalProtocolAnswer::PHCommand : CalProtocolAnswer::TurbidityCommand;
-    if (!m_link.COMSendAndReceive(QByteArrayLiteral("U.400\r\n"), opening) ||
-        !m_link.COMSendAndReceive(command + "\r\n", answer)) {
+    const QByteArray& command = fPH ? MeterCommand::PhRecord : MeterCommand::TurbidityRecord;
+    if (!m_link.COMSendAndReceive(MeterCommand::Frame(MeterCommand::Open), opening) ||
+        !m_link.COMSendAndReceive(MeterCommand::Frame(command), answer)) {
         // A port that failed under the exchange was closed by the link after its box.
         m_readFailureReported = !m_link.isOpen();
         m_link.COMDeinit();

@@ -23,9 +23,6 @@ struct ParsedRecord;
 
 class CCalProtocol : public CalProtocolSource {
 public:
-    // Answer time of the record dialogue, in seconds.
-    static constexpr int AnswerTime = 4;
-
     // Reads the working directory from `config` (which writes the configuration file when it is
     // missing).
     CCalProtocol(SerialLink& link, const CCommunication& comm, const CDevice& device,

@@ -2,14 +2,13 @@
 
 #include "base/StringTable.h"
 #include "calrecords/RecordFields.h"
+#include "meter/MeterCommands.h"
 #include "platform/Ansi.h"
 
 #include <QList>
 
 namespace {
 
-const QByteArray AnswerOK = QByteArrayLiteral("\r\n!\r\n>");
-constexpr qsizetype LenAnswerEnd = 6;
 constexpr qsizetype TurbidityFields = 8;
 constexpr qsizetype ModelessPHFields = 16;
 constexpr int FirstPointField = 15;
@@ -29,9 +28,9 @@ ParsedRecord failed(const CalProtocolRecord& record, const QString& error) {
 // OK terminator is no record (nullopt, no error); one with nothing before the terminator to cut
 // the opening two characters from fails with `error` set.
 std::optional<Fields> cutAnswer(QByteArrayView answer, QString& error) {
-    if (!answer.endsWith(AnswerOK))
+    if (!answer.endsWith(MeterAnswer::OK))
         return std::nullopt;
-    const QByteArrayView body = answer.chopped(LenAnswerEnd);
+    const QByteArrayView body = answer.chopped(MeterAnswer::LenEnd);
     if (body.size() < 2) {
         error = QStringLiteral("Invalid procedure call or argument: the answer holds no record.");
         return std::nullopt;

@@ -16,9 +16,6 @@
 
 namespace CalProtocolAnswer {
 
-inline constexpr char PHCommand[] = "U.586";
-inline constexpr char TurbidityCommand[] = "U.585";
-
 ParsedRecord ParsePHProtocol(QByteArrayView answer);
 ParsedRecord ParseTurbProtocol(QByteArrayView answer);
 

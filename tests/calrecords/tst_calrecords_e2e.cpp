@@ -301,8 +301,8 @@ private slots:
         QCOMPARE(cal->ReadFailureReported(), boxes == 1);
         QVERIFY(!link->isOpen());
 
-        QTest::qWait(50);
-        QVERIFY(cal->UpdateFromMeter(true));
+        // An unplugged meter comes back under a new device a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(cal->UpdateFromMeter(true), 5000);
         QCOMPARE(cal->Record().Slope, "-59.16");
     }
 
