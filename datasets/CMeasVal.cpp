@@ -63,6 +63,16 @@ int int16(const QByteArray& field) {
     return orThrow(Classic::CInt(field));
 }
 
+// The records part of a file (from the CR LF that ends the table header on) framed like a meter
+// answer with the OK terminator, in the file's own buffer: dropping the header lines only moves
+// the start of the array, and the terminator grows its end, so a large file is neither copied
+// nor held twice.
+QByteArray framedInPlace(QByteArray&& text, qsizetype recordsFrom) {
+    text.remove(0, recordsFrom);
+    text += MeterAnswer::OK;
+    return std::move(text);
+}
+
 } // namespace
 
 CMeasVal::CMeasVal(IMessageBox& box, IsTurbidimeterFn isTurbidimeter)
@@ -115,15 +125,16 @@ int CMeasVal::OpenFile(QByteArray& strMVals, QString& strMeter, QString& strSerN
         QByteArray text;
         if (!CCSVFile(m_box).ReadFile(text, strFileName))
             return OpenUnreadable;
-        return ParseFileStream(text, strMVals, strMeter, strSerNo, strUser, curDate) ? OpenOk
-                                                                                     : OpenInvalid;
+        return ParseFileStream(std::move(text), strMVals, strMeter, strSerNo, strUser, curDate)
+                   ? OpenOk
+                   : OpenInvalid;
     } catch (const std::exception& e) {
         ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
         return OpenUnexpected;
     }
 }
 
-bool CMeasVal::ParseFileStream(const QByteArray& text, QByteArray& strMVals, QString& strMeter,
+bool CMeasVal::ParseFileStream(QByteArray&& text, QByteArray& strMVals, QString& strMeter,
                                QString& strSerNo, QString& strUser, QDateTime& curDate) {
     strMVals.clear();
     strMeter.clear();
@@ -131,8 +142,8 @@ bool CMeasVal::ParseFileStream(const QByteArray& text, QByteArray& strMVals, QSt
     strUser.clear();
     curDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     try {
-        // The first four lines by hand: the fifth part is the rest of the file, and copying it
-        // once into the data-set text is all the work a large file needs.
+        // The first four lines by hand: the fifth part is the rest of the file, and it becomes the
+        // data-set text where it stands.
         qsizetype starts[5] = {0, -1, -1, -1, -1};
         int parts = 1;
         for (; parts < 5; ++parts) {
@@ -170,13 +181,8 @@ bool CMeasVal::ParseFileStream(const QByteArray& text, QByteArray& strMVals, QSt
         curDate =
             orThrow(Classic::DatePlusTime(calendarDate, Classic::TimeSerial(hour, minute, second)));
 
-        const QByteArrayView records = line(4);
-        QByteArray mvals;
-        mvals.reserve(records.size() + 2 + MeterAnswer::LenEnd);
-        mvals += CrLf;
-        mvals += records;
-        mvals += MeterAnswer::OK;
-        strMVals = std::move(mvals);
+        line(4); // a file of fewer than five lines has no records part
+        strMVals = framedInPlace(std::move(text), starts[4] - 2);
         return true;
     } catch (const ParseError& e) {
         ShowErrorBox(m_box, e.description);

@@ -59,7 +59,8 @@ public:
                                const QDateTime& curDate) const;
 
 private:
-    bool ParseFileStream(const QByteArray& text, QByteArray& strMVals, QString& strMeter,
+    // Takes the file's text: on success its buffer becomes the data-set text.
+    bool ParseFileStream(QByteArray&& text, QByteArray& strMVals, QString& strMeter,
                          QString& strSerNo, QString& strUser, QDateTime& curDate);
 
     IMessageBox& m_box;
