@@ -7,6 +7,7 @@
 #include <QString>
 #include <charconv>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -46,7 +47,17 @@ inline qint64 statusKb(const char* key) {
     return 0;
 }
 
-// Time and peak memory of one step: the peak resident size above what was resident at the start.
+inline qint64 cpuNs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ns = [](const timeval& t) {
+        return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_usec) * 1000;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// Time and peak memory of one step: the time on the clock and on the processor (the one that a
+// busy machine spoils less), and the peak resident size above what was resident at the start.
 class Step {
 public:
     Step() {
@@ -55,20 +66,23 @@ public:
         if (refs.open(QIODevice::WriteOnly))
             refs.write("5");
         m_startKb = statusKb("VmRSS:");
+        m_cpuStart = cpuNs();
         m_timer.start();
     }
     qint64 ns() const { return m_timer.nsecsElapsed(); }
+    qint64 cpu() const { return cpuNs() - m_cpuStart; }
     qint64 peakBytes() const { return (statusKb("VmHWM:") - m_startKb) * 1024; }
 
 private:
     qint64 m_startKb;
+    qint64 m_cpuStart;
     QElapsedTimer m_timer;
 };
 
 inline int failures = 0;
 
-// One line: the step, its time, its peak memory (and that peak as a multiple of `size` when one
-// is given), then ok or FAILED and a detail.
+// One line: the step, its time (and processor time), its peak memory (and that peak as a multiple
+// of `size` when one is given), then ok or FAILED and a detail.
 inline void report(const char* step, const Step& s, bool ok, qint64 size = 0,
                    const QString& detail = {}) {
     const qint64 ns = s.ns();
@@ -76,8 +90,9 @@ inline void report(const char* step, const Step& s, bool ok, qint64 size = 0,
     QString ratio;
     if (size > 0)
         ratio = QStringLiteral("(%1 x text)").arg(double(s.peakBytes()) / double(size), 0, 'f', 2);
-    std::printf("%-40s %9.1f ms  peak %+8.1f MB %-14s %s %s\n", step, double(ns) / 1e6, peakMb,
-                qPrintable(ratio), ok ? "ok" : "FAILED", qPrintable(detail));
+    std::printf("%-40s %8.1f ms (cpu %8.1f ms)  peak %+7.1f MB %-14s %s %s\n", step,
+                double(ns) / 1e6, double(s.cpu()) / 1e6, peakMb, qPrintable(ratio),
+                ok ? "ok" : "FAILED", qPrintable(detail));
     std::fflush(stdout);
     if (!ok)
         ++failures;
