@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, times the 1,000,000-record benchmarks, runs every test
-# (headless), then runs each fuzz target for 20 seconds (fuzz/run.sh).
+# Installs what is missing, builds, times the 1,000,000-record and the 10,000-file benchmarks,
+# runs every test (headless), then runs each fuzz target for 20 seconds (fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
 echo "== Benchmark: 1,000,000 measured-value records =="
 build/tools/bench_datasets
 QT_QPA_PLATFORM=offscreen build/tools/bench_window
+echo "== Benchmark: program listing of a working directory of 10,000 files =="
+build/tools/bench_programs
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 600
 cd ..
