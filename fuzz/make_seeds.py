@@ -158,6 +158,57 @@ def identify_seeds():
     write(t, "bytes_after_terminator", RS.join([OK + b"xx", OK, OK + US + b"\r\n1.80" + OK]))
 
 
+PROGRAM_HEADER = b"NO;MODEL;CUV;LAMBDA;MRB;MRE;E0;SLOPE;RES;FORM;UNIT;USER;BLANKREQ;CALPSB;CALREQ"
+OLD_PROGRAM_HEADER = b"NO;MODEL;CUV;LAMBDA;MRB;MRE;E0;SLOPE;RES;FORM;UNIT;USER"
+
+
+def program_file(header, fields, pairs):
+    """A program file: header, fields, the pair header, ten pair lines; no line end at the end."""
+    lines = [header, b";".join(fields), b"PAIRS_OF_VARIATES"]
+    lines += [b";".join(p) for p in pairs] + [b";"] * (10 - len(pairs))
+    return CRLF.join(lines)
+
+
+def program_file_seeds():
+    t = "program_file"
+    fields = [b"905", b"NH4", b"24", b"690", b"0.02", b"2.50", b"0.012", b"0.842", b"0.01",
+              b"NH4-N", b"mg/l", b"Jane", b"1", b"0", b"1"]
+    pairs = [(b"0.5", b"0.43"), (b"1", b"0.854"), (b"2", b"1.7")]
+    good = program_file(PROGRAM_HEADER, fields, pairs)
+    write(t, "program", good)
+    write(t, "older_form", program_file(OLD_PROGRAM_HEADER, fields[:12], pairs))
+    write(t, "no_pairs", program_file(PROGRAM_HEADER, fields, []))
+    write(t, "sixteen_fields", program_file(PROGRAM_HEADER, fields + [b"1"], pairs))
+    write(t, "eleven_pairs", good + CRLF + b"3;2.5")
+    write(t, "line_end_at_end", good + CRLF)
+    write(t, "bare_lf", good.replace(CRLF, b"\n"))
+    write(t, "ansi_unit", program_file(PROGRAM_HEADER, fields[:10] + [b"\xb5g/l"] + fields[11:],
+                                       pairs))
+    write(t, "data_set_file", measval_file(b"Quantorix", b"1", b"A", b"1/1/2000", b"0:0:0",
+                                           PHOTO_HEADER, PHOTO_RECORDS[:1]))
+    write(t, "program_texts", RS.join(fields))
+
+
+def program_list_seeds():
+    t = "program_list"
+
+    def program(n, flag=b"1"):
+        return b"\r\n" + n + b";NH4;24;690;0.02;2.50;0;0.012;0.842;0.01;NH4-N;mg/l;1;0;" + flag + OK
+
+    write(t, "two_programs", RS.join([OK, answer([b"901", b"905"]), OK, program(b"901"), OK,
+                                      program(b"905", b"0")]))
+    write(t, "no_program", RS.join([OK, OK]))
+    write(t, "list_refused", RS.join([OK, ERR]))
+    write(t, "list_in_pieces", RS.join([OK, US.join([b"\r\n9", b"01\r", b"\n!\r\n>"]), OK,
+                                        program(b"901")]))
+    write(t, "another_program", RS.join([OK, answer([b"905"]), OK, program(b"906")]))
+    write(t, "fourteen_fields", RS.join([OK, answer([b"905"]), OK,
+                                         b"\r\n905;a;b;c;d;e;0;f;g;h;i;j;k;l" + OK]))
+    write(t, "not_a_number", RS.join([OK, answer([b"901", b"../x"])]))
+    write(t, "too_many", RS.join([OK, answer([b"%d" % (900 + i % 100) for i in range(101)])]))
+    write(t, "silent_list", RS.join([OK]))
+
+
 def export_seeds():
     t = "export_excel"
     head = RS.join([b"Quantorix", b"23110457", b"Anna"]) + RS
@@ -240,6 +291,8 @@ def main():
     export_seeds()
     string_table_seeds()
     chm_seeds()
+    program_file_seeds()
+    program_list_seeds()
 
 
 if __name__ == "__main__":
