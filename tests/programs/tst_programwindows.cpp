@@ -3,6 +3,7 @@
 // arrives typed or pasted, the two states of the editor, and Take over through its buttons.
 #include "WindowRig.h"
 
+#include "base/StringTable.h"
 #include "base/ui/Twips.h"
 #include "programs/frmProgConsole.h"
 #include "programs/frmProgEdit.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 template <typename T> T* child(QWidget* w, const QString& name) {
@@ -145,6 +147,52 @@ private slots:
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         w->close();
         QVERIFY(!w->isVisible());
+    }
+
+    void refreshTimer() {
+        Console c;
+        frmProgConsole* w = c.load();
+        auto* timer = w->findChild<QTimer*>("timUpdate");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 5000);
+        w->close();
+        QVERIFY(!timer->isActive());
+    }
+
+    // Every caption, label and tool tip comes from the edition's table: no text id is left
+    // standing and no "#id" of a missing text.
+    void everyTextIsLocalised_data() {
+        QTest::addColumn<QString>("edition");
+        for (const char* e : {"eng", "ger", "fre", "spa"})
+            QTest::newRow(e) << e;
+    }
+    void everyTextIsLocalised() {
+        QFETCH(QString, edition);
+        useEdition(edition);
+        Console c;
+        FakeConsoleLink link;
+        frmProgConsole* console = c.load();
+        frmProgEdit editor(c.rig.main, c.rig.windowServices(), c.rig.programServices(), link,
+                           console);
+        editor.Load();
+        for (QWidget* w : {static_cast<QWidget*>(console), static_cast<QWidget*>(&editor)}) {
+            QStringList texts{w->windowTitle()};
+            for (auto* l : w->findChildren<QLabel*>())
+                texts << l->text() << l->toolTip();
+            for (auto* b : w->findChildren<QAbstractButton*>())
+                texts << b->text() << b->toolTip();
+            for (auto* g : w->findChildren<QGroupBox*>())
+                texts << g->title();
+            for (auto* t : w->findChildren<QLineEdit*>())
+                texts << t->toolTip();
+            for (const QString& t : texts) {
+                bool isNumber = false;
+                t.toInt(&isNumber);
+                QVERIFY2(!isNumber && !t.startsWith(QLatin1Char('#')), qPrintable(t));
+            }
+        }
+        QCOMPARE(button(&editor, "cmdSaveDevice")->text(), LoadResString(1104));
+        useEdition(QStringLiteral("eng"));
     }
 
     void f1ShowsTheConsoleTopic() {
