@@ -4,7 +4,7 @@
 #include "base/LogoRule.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
-#include "base/ui/GraficsPicture.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/MainHost.h"
 #include "base/ui/ToolbarIcons.h"
@@ -55,9 +55,7 @@ QListWidget* makeList(QWidget* parent, const char* name, int widthTwips) {
 
 frmProgConsole::frmProgConsole(MainHost& host, const WindowServices& services,
                                const ProgramServices& programs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_host(host), m_services(services), m_programs(programs),
+    : QDialog(parent, FixedDialogFlags), m_host(host), m_services(services), m_programs(programs),
       m_flow(*this, programs.store, programs.session, services.messageBox, services.fileDialogs),
       m_hold(new InputHold(this)) {
     setObjectName(QStringLiteral("frmProgConsole"));
@@ -229,13 +227,7 @@ void frmProgConsole::SetTexts() {
 void frmProgConsole::LoadPictures() {
     // A missing picture is reported, and the console still loads the programs: without them it
     // would be of no use at all.
-    QString error;
-    const QIcon icon =
-        LoadGraficsIcon(m_services.programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull())
-        ShowErrorBox(m_services.messageBox, error);
-    else
-        setWindowIcon(icon);
+    LoadMainIcon(*this, m_services.messageBox, m_services.programFolder);
 
     const QPixmap banner = ImageListPicture(QStringLiteral("Head"));
     imgHead->setPixmap(banner);

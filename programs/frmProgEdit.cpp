@@ -4,7 +4,7 @@
 #include "base/LogoRule.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
-#include "base/ui/GraficsPicture.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/MainHost.h"
 #include "base/ui/ToolbarIcons.h"
@@ -100,11 +100,9 @@ bool IsPairIndex(int index) {
 frmProgEdit::frmProgEdit(MainHost& host, const WindowServices& services,
                          const ProgramServices& programs, IProgConsoleLink& console,
                          QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_host(host), m_services(services), m_programs(programs), m_console(console),
-      m_flow(*this, console, programs.store, programs.session, programs.calibration,
-             services.messageBox, services.fileDialogs),
+    : QDialog(parent, FixedDialogFlags), m_host(host), m_services(services), m_programs(programs),
+      m_console(console), m_flow(*this, console, programs.store, programs.session,
+                                 programs.calibration, services.messageBox, services.fileDialogs),
       m_hold(new InputHold(this)) {
     setObjectName(QStringLiteral("frmProgEdit"));
     setModal(true);
@@ -295,13 +293,8 @@ void frmProgEdit::SetTexts() {
 }
 
 void frmProgEdit::LoadPictures() {
-    QString error;
-    const QIcon icon =
-        LoadGraficsIcon(m_services.programFolder, QStringLiteral("Main.ico"), &error);
-    if (icon.isNull())
-        ShowErrorBox(m_services.messageBox, error);
-    else
-        setWindowIcon(icon);
+    // A missing picture is reported; the editor still shows its program.
+    LoadMainIcon(*this, m_services.messageBox, m_services.programFolder);
     const QPixmap banner = ImageListPicture(QStringLiteral("Head"));
     imgHead->setPixmap(banner);
     imgHead->resize(banner.size());
