@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
           qt6-image-formats-plugins libchm-dev fp-utils python3 python3-xlrd poppler-utils
           xvfb xauth fonts-dejavu-core libcups2-dev cups-daemon
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 
 #include "base/CIni.h"
 #include "base/StringTable.h"
+#include "base/ui/EditionTexts.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
@@ -24,12 +25,15 @@ int KolvarMain(int argc, char* argv[], const QString& edition) {
     QApplication::setApplicationName(QStringLiteral("Kolvar"));
     if (!StringTable::loadEdition(edition))
         return 1;
+    // A missing translation leaves Qt's own texts in English; the program still works.
+    EditionTexts::installQtTranslations(edition);
 
     DialogOwner dialogOwner;
     QtMessageBox messageBox(dialogOwner);
-    QtFileDialogs fileDialogs(dialogOwner);
+    messageBox.setButtonTexts(EditionTexts::buttonTexts());
     QtTrash trash;
     QtSpecialFolders specialFolders;
+    QtFileDialogs fileDialogs(dialogOwner, specialFolders.documents());
     QtSettingsStore settings(QStringLiteral("Kolvar"));
     QtHelp help;
     QtBrowser browser;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 QMessageBox::StandardButton toQt(MsgButton b) {
@@ -132,6 +134,9 @@ MsgButton QtMessageBox::show(const MessageRequest& request) {
     const MsgButton def =
         request.defaultButton == MsgButton::None ? buttons.first() : request.defaultButton;
     box->setDefaultButton(toQt(def));
+    for (MsgButton b : buttons)
+        if (m_buttonTexts.contains(b))
+            box->button(toQt(b))->setText(m_buttonTexts.value(b));
     if (buttons.contains(MsgButton::Cancel))
         box->setEscapeButton(QMessageBox::Cancel);
     else if (buttons.contains(MsgButton::No))
@@ -146,9 +151,19 @@ std::optional<QString> QtMessageBox::input(const QString& prompt, const QString&
     dialog->setWindowTitle(title);
     dialog->setLabelText(shownText(prompt));
     dialog->setTextValue(defaultText);
+    if (m_buttonTexts.contains(MsgButton::Ok))
+        dialog->setOkButtonText(m_buttonTexts.value(MsgButton::Ok));
+    if (m_buttonTexts.contains(MsgButton::Cancel))
+        dialog->setCancelButtonText(m_buttonTexts.value(MsgButton::Cancel));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog->textValue();
+}
+
+QtFileDialogs::QtFileDialogs(const DialogOwner& owner, const QString& documentsFolder)
+    : m_owner(owner), m_documentsFolder(documentsFolder) {
+    if (m_documentsFolder.isEmpty())
+        m_documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 QString QtFileDialogs::toQtFilter(const QString& classicFilter) {
@@ -157,20 +172,34 @@ QString QtFileDialogs::toQtFilter(const QString& classicFilter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString pattern = parts[i + 1];
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+        const QString shown = QStringLiteral("(%1)").arg(pattern);
+        const QString description = parts[i].trimmed();
+        out << (description.endsWith(shown) ? description
+                                            : QStringLiteral("%1 %2").arg(description, shown));
     }
     return out.join(QStringLiteral(";;"));
 }
 
-namespace {
-QString startPath(const FileDialogRequest& r) {
-    if (r.fileName.isEmpty())
-        return r.initialDir;
-    if (QFileInfo(r.fileName).isAbsolute() || r.initialDir.isEmpty())
-        return r.fileName;
-    return QDir(r.initialDir).filePath(r.fileName);
+QString QtFileDialogs::startFolder(const FileDialogRequest& r) const {
+    // A folder that is gone (or a documents folder never made) would be taken for a file name.
+    for (const QString& folder : {r.initialDir, m_lastFolder, m_documentsFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
-} // namespace
+
+QString QtFileDialogs::startPath(const FileDialogRequest& r) const {
+    if (QFileInfo(r.fileName).isAbsolute())
+        return r.fileName;
+    const QString folder = startFolder(r);
+    return r.fileName.isEmpty() ? folder : QDir(folder).filePath(r.fileName);
+}
+
+std::optional<QString> QtFileDialogs::chosen(std::optional<QString> path) {
+    if (path)
+        m_lastFolder = QFileInfo(*path).absolutePath();
+    return path;
+}
 
 std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r) {
     OwnedDialog dlg(
@@ -179,7 +208,7 @@ std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r) {
     dlg->setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (dlg.exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    return dlg->selectedFiles().first();
+    return chosen(dlg->selectedFiles().first());
 }
 
 std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r) {
@@ -193,7 +222,7 @@ std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r) {
         dlg->setOption(QFileDialog::DontConfirmOverwrite);
     if (dlg.exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    return dlg->selectedFiles().first();
+    return chosen(dlg->selectedFiles().first());
 }
 
 bool QtBrowser::openUrl(const QUrl& url) {
