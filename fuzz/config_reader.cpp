@@ -1,7 +1,7 @@
 // "KolvarConfig.ini" as a user's editor, a cut write or a stranger may have left it: reading the
 // working directory never changes a file that holds something, gives a path within one line, and
-// a path that was read stores and reads back unchanged. An empty file is treated like a missing
-// one and points at the documents folder again.
+// a path that was read stores and reads back unchanged, with no temporary file left. An empty file
+// is treated like a missing one and points at the documents folder again.
 #include "Fakes.h"
 #include "FuzzSupport.h"
 #include "base/CConfig.h"
@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(config.setWorkDir(dir));
     FUZZ_CHECK(Fuzz::readFile(path) == Ansi::encode(QStringLiteral("Dir = ") + dir));
     FUZZ_CHECK(config.WorkDir() == dir);
+    FUZZ_CHECK(Fuzz::filesInFolder() == QStringList{QStringLiteral("KolvarConfig.ini")});
     FUZZ_CHECK(box.shown.isEmpty());
     return 0;
 }

@@ -71,6 +71,17 @@ void checkLogo(const CIni& ini) {
     FUZZ_CHECK(info.fileName().endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive));
 }
 
+// Each input is read by a reader of its own; should readers ever keep what they read beyond their
+// life, every input after the first would go unread. A new reader must see the file as it is now.
+void checkReadAfresh(const QString& file) {
+    static int count = 0;
+    const QByteArray value = QByteArray::number(++count);
+    Fuzz::writeFile(QStringLiteral("program/Settings.ini"), "[General]\nManufacturer=" + value);
+    FakeMessageBox box;
+    FUZZ_CHECK(CIni(box).GetIniString(QStringLiteral("General"), QStringLiteral("Manufacturer"),
+                                      QString(), file, 256) == QString::fromLatin1(value));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkLookups(ini, file, 1 + int(size % 8));
     checkLogo(ini);
     FUZZ_CHECK(box.shown.isEmpty());
+    checkReadAfresh(file);
     return 0;
 }

@@ -1,7 +1,7 @@
 // A measured-value file as a user may hand it to File Open: whatever it holds, opening it must end
 // in a result code, never a crash or a hang. A file that opens keeps its records byte for byte,
-// fills the grid with them, and saves back to a file that opens to the same data set and saves
-// to the same bytes again.
+// fills the grid with them, and saves back (leaving no temporary file) to a file that opens to the
+// same data set and saves to the same bytes again.
 #include "Fakes.h"
 #include "FuzzSupport.h"
 #include "PlainWalk.h"
@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString savedPath = QDir(Fuzz::folder()).filePath(QStringLiteral("saved.csv"));
     FUZZ_CHECK(save(file, opened, savedPath));
     const QByteArray saved = Fuzz::readFile(savedPath);
+    FUZZ_CHECK(Fuzz::filesInFolder() ==
+               (QStringList{QStringLiteral("opened.csv"), QStringLiteral("saved.csv")}));
     FUZZ_CHECK(recordsOf(saved) == recordsOf(input));
 
     const DataSet reopened = open(file, savedPath);
