@@ -69,22 +69,36 @@ public:
         m_cpuStart = cpuNs();
         m_timer.start();
     }
-    qint64 ns() const { return m_timer.nsecsElapsed(); }
-    qint64 cpu() const { return cpuNs() - m_cpuStart; }
-    qint64 peakBytes() const { return (statusKb("VmHWM:") - m_startKb) * 1024; }
+    // Ends the step, so that checking its result is not timed with it.
+    void stop() {
+        if (m_stopped)
+            return;
+        m_ns = m_timer.nsecsElapsed();
+        m_cpu = cpuNs() - m_cpuStart;
+        m_peak = (statusKb("VmHWM:") - m_startKb) * 1024;
+        m_stopped = true;
+    }
+    qint64 ns() const { return m_ns; }
+    qint64 cpu() const { return m_cpu; }
+    qint64 peakBytes() const { return m_peak; }
 
 private:
     qint64 m_startKb;
     qint64 m_cpuStart;
     QElapsedTimer m_timer;
+    bool m_stopped = false;
+    qint64 m_ns = 0;
+    qint64 m_cpu = 0;
+    qint64 m_peak = 0;
 };
 
 inline int failures = 0;
 
 // One line: the step, its time (and processor time), its peak memory (and that peak as a multiple
 // of `size` when one is given), then ok or FAILED and a detail.
-inline void report(const char* step, const Step& s, bool ok, qint64 size = 0,
+inline void report(const char* step, Step& s, bool ok, qint64 size = 0,
                    const QString& detail = {}) {
+    s.stop();
     const qint64 ns = s.ns();
     const double peakMb = double(s.peakBytes()) / (1024 * 1024);
     QString ratio;

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     {
         Step step;
         const Opened o = open(measVal, csv);
+        step.stop();
         report("CMeasVal.OpenFile", step, o.result == 0 && o.mvals == mvals, size);
     }
     {
