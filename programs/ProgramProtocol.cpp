@@ -120,7 +120,7 @@ std::optional<MeterProgEntry> ParseProgAnswer(const QByteArray& answer, const QS
         return std::nullopt;
     // The first field begins with the CR LF that opens the answer.
     const QByteArrayView number = f[0].size() > 3 ? f[0].last(3) : f[0];
-    if (number != asked.toLatin1())
+    if (!IsProgramNumber(number) || number != asked.toLatin1())
         return std::nullopt;
     MeterProgEntry e;
     e.texts[0] = text(number);
