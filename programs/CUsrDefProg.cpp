@@ -150,6 +150,8 @@ bool CUsrDefProg::ReadProgramsOfList(const QByteArray& answer) {
     const ProgNumList listed = ParseProgNumList(answer);
     if (!listed.ok())
         return false;
+    // The window system runs once per line of the list and once after it: a Cancel pressed now
+    // ends the update before any program is read.
     for (qsizetype i = 0; i <= listed.numbers.size(); ++i) {
         if (m_yield)
             m_yield();
