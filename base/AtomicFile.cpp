@@ -113,9 +113,13 @@ void AtomicFile::removeStaleTemporaries(const QString& fileName) {
 }
 
 bool AtomicFile::fail(int errorNumber) {
+    return failWith(failureOf(errorNumber), reason(errorNumber));
+}
+
+bool AtomicFile::failWith(Failure failure, const QString& why) {
     if (m_failure == Failure::None) {
-        m_failure = failureOf(errorNumber);
-        setErrorString(reason(errorNumber));
+        m_failure = failure;
+        setErrorString(why);
     }
     return false;
 }
@@ -131,6 +135,10 @@ bool AtomicFile::open(OpenMode mode) {
         return fail(ENOENT);
     if (info.isDir())
         return fail(EISDIR);
+    // A FIFO or a device (or a link to one, /dev/zero say) is never replaced by a file.
+    if (info.exists() && !info.isFile())
+        return failWith(Failure::AccessError,
+                        QStringLiteral("%1 is not a regular file.").arg(m_fileName));
     if (info.exists() && !info.isWritable())
         return fail(EACCES);
     m_finalName = finalNameOf(m_fileName);

@@ -10,7 +10,8 @@
 // - A write that the disk takes only in part is a failure, with the system's reason; every later
 //   write and the commit then fail too, so a caller that checks only the commit is safe.
 // - A symbolic link is followed: its target is replaced, the link stays.
-// - An existing target that the user may not write is refused ("Permission denied").
+// - An existing target that the user may not write is refused ("Permission denied"), and so is
+//   one that is no regular file (a FIFO, a device).
 // - Where the folder refuses new files but the target exists and may be written, the file is
 //   written in place instead (writesInPlace()): the save works as it always could, though a failure
 //   part way then leaves a damaged file.
@@ -51,6 +52,7 @@ protected:
 
 private:
     bool fail(int errorNumber);
+    bool failWith(Failure failure, const QString& why);
     bool openTemporary(const QString& finalName);
     bool openInPlace(const QString& finalName);
     bool finishInPlace();

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/ErrorBox.h"
+#include "base/SettingsFile.h"
 #include "platform/Ansi.h"
 #include "platform/SpecialFolders.h"
 
@@ -94,15 +95,11 @@ bool CConfig::WriteConfigFile(const QString& path, const QString& text) const {
 }
 
 std::optional<QString> CConfig::ReadConfigFile(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowErrorBox(m_box, file.errorString());
+    QString why;
+    const std::optional<QByteArray> bytes = SettingsFile::read(path, &why);
+    if (!bytes) {
+        ShowErrorBox(m_box, why);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ShowErrorBox(m_box, file.errorString());
-        return std::nullopt;
-    }
-    return Ansi::decode(bytes);
+    return Ansi::decode(*bytes);
 }

@@ -1,9 +1,11 @@
 #include "base/CIni.h"
 
 #include "base/ErrorBox.h"
+#include "base/SettingsFile.h"
 #include "platform/Ansi.h"
 
-#include <QFile>
+#include <QDateTime>
+#include <QHash>
 #include <QStringView>
 
 namespace {
@@ -74,6 +76,37 @@ QString decodeFile(const QByteArray& bytes) {
     return Ansi::decode(bytes);
 }
 
+struct CachedText {
+    SettingsFile::Stamp stamp;
+    QString text;
+    bool settled = false; // unchanged for a while when it was read
+};
+
+// A file's time stamps move in coarse steps, so a file written again within the same step can
+// keep its stamp: a file read soon after it was written is read again next time.
+bool settledAt(const SettingsFile::Stamp& stamp) {
+    constexpr qint64 SettleNs = 2'000'000'000;
+    return QDateTime::currentMSecsSinceEpoch() * 1'000'000 - stamp.modifiedNs > SettleNs;
+}
+
+// Every lookup of a window's logo or About text reads "Settings.ini": its text is kept for the
+// run, and read again only when the file changes. The text of a file that is missing, unreadable
+// or no settings file at all is nothing, which counts as a missing file.
+std::optional<QString> fileText(const QString& path) {
+    static QHash<QString, CachedText> cache;
+    const std::optional<SettingsFile::Stamp> now = SettingsFile::stampOf(path);
+    const auto cached = cache.constFind(path);
+    if (now && cached != cache.cend() && cached->settled && cached->stamp == *now)
+        return cached->text;
+    cache.remove(path);
+    SettingsFile::Stamp stamp;
+    const std::optional<QByteArray> bytes =
+        now ? SettingsFile::read(path, nullptr, &stamp) : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    return cache.insert(path, {stamp, decodeFile(*bytes), settledAt(stamp)})->text;
+}
+
 } // namespace
 
 QString CIni::GetIniString(const QString& Sektion, const QString& Titel, const QString& Vorgabe,
@@ -87,12 +120,9 @@ QString CIni::GetIniString(const QString& Sektion, const QString& Titel, const Q
         return QString();
 
     std::optional<QString> value;
-    QFile file(INIFile);
     // An unreadable file counts as a missing one, as for the Windows reader.
-    if (!INIFile.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        const QString text = decodeFile(file.readAll());
-        value = findValue(text, trimmed(Sektion), trimmed(Titel));
-    }
+    if (const std::optional<QString> text = INIFile.isEmpty() ? std::nullopt : fileText(INIFile))
+        value = findValue(*text, trimmed(Sektion), trimmed(Titel));
     QString result;
     if (value) {
         result = *value;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestConfig : public QObject {
     Q_OBJECT
 
@@ -201,6 +203,53 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
         QCOMPARE(QDir(folders.app).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("KolvarConfig.ini")});
+    }
+
+    // Something other than a small regular file where "KolvarConfig.ini" should be: reading gives
+    // an empty working directory with the reason, at once, and it is neither followed nor
+    // replaced by a save. Each case runs in a child that is killed if it hangs.
+    void specialFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("is not a regular file.");
+        QTest::newRow("link to /dev/zero")
+            << QStringLiteral("zero") << QStringLiteral("is not a regular file.");
+        QTest::newRow("300 MB file")
+            << QStringLiteral("huge") << QStringLiteral("is larger than 1 MB.");
+    }
+    void specialFileIsRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        FakeSpecialFolders folders;
+        const QString path = configPath(folders);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(300LL << 20)); // sparse: takes no room on disk
+        }
+        const QString expected = path + u' ' + reason;
+        const ChildResult child = RunInChild(
+            [&] {
+                FakeMessageBox box;
+                CConfig config(folders, box);
+                const QString dir = config.WorkDir();
+                const bool set = config.setWorkDir(QStringLiteral("/new"));
+                return (dir + u'|' + (set ? u'1' : u'0') + u'|' + box.texts().join(u'|')).toUtf8();
+            },
+            {.timeoutSeconds = 10});
+        QVERIFY(child.ran);
+        // A huge file is a regular one: a save replaces it.
+        QCOMPARE(QString::fromUtf8(child.output),
+                 kind == QLatin1String("huge")
+                     ? QStringLiteral("|1|") + expected
+                     : QStringLiteral("|0|") + expected + u'|' + expected);
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), kind == QLatin1String("zero"));
+        QCOMPARE(after.isFile(), kind == QLatin1String("huge"));
     }
 
     // A path outside Windows-1252 would come back as another folder, so it is refused.

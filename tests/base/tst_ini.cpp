@@ -1,9 +1,12 @@
+#include "DiskFixtures.h"
 #include "Fakes.h"
 #include "base/CIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // The profile reader is checked against the way Windows reads "Settings.ini", so a file written
 // for the Windows program gives the same values here.
@@ -247,7 +250,53 @@ private Q_SLOTS:
         QCOMPARE(m_box.shown.first().title, QStringLiteral("Error"));
     }
 
-    // "Settings.ini" is read on every call, so an edit counts from the next window on.
+    // What stands where "Settings.ini" should be may be no settings file at all: it counts as a
+    // missing one at once, without blocking, reading without end, or taking in 300 MB. Each case
+    // runs in a child that is killed if it hangs.
+    void specialFilesCountAsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("0");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << QStringLiteral("0");
+        QTest::newRow("300 MB file") << QStringLiteral("huge") << QStringLiteral("0");
+        QTest::newRow("1 MB and a byte") << QStringLiteral("over") << QStringLiteral("0");
+        QTest::newRow("1 MB, key at its end") << QStringLiteral("limit") << QStringLiteral("ACME");
+    }
+    void specialFilesCountAsMissing() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+        const QByteArray key("\r\n[General]\r\nManufacturer=ACME\r\n");
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const qint64 size = kind == QLatin1String("huge")   ? 300LL << 20
+                                : kind == QLatin1String("over") ? (1 << 20) + 1
+                                                                : 1 << 20;
+            QVERIFY(f.resize(size - key.size())); // sparse: takes no room on disk
+            QVERIFY(f.seek(size - key.size()));
+            QCOMPARE(f.write(key), key.size());
+        }
+        const ChildResult child = RunInChild(
+            [&] {
+                FakeMessageBox box;
+                const QString value = CIni(box).GetIniString(QStringLiteral("General"),
+                                                             QStringLiteral("Manufacturer"),
+                                                             QStringLiteral("0"), path, 256);
+                return (value + u'|' + box.texts().join(u'|')).toUtf8();
+            },
+            {.timeoutSeconds = 10});
+        QVERIFY(child.ran);
+        QCOMPARE(QString::fromUtf8(child.output), expected + u'|');
+    }
+
+    // A changed "Settings.ini" is read again, so an edit counts from the next window on, also one
+    // made at once after the last read.
     void readsAnewEveryCall() {
         CIni ini(m_box);
         const QString path = write("[General]\r\nManufacturer=1\r\n");

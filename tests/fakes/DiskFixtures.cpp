@@ -45,6 +45,7 @@ bool SmallDisk::leaveFree(qint64 bytes) {
 namespace {
 
 bool setUp(const ChildSetup& setup) {
+    ::alarm(unsigned(setup.timeoutSeconds));
     if (setup.fileSizeLimit >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};

@@ -31,10 +31,11 @@ private:
 struct ChildSetup {
     qint64 fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
     bool asNobody = false;     // drop root's rights (user and group 65534)
+    int timeoutSeconds = 30;   // a child that hangs is killed after this
 };
 
 struct ChildResult {
-    bool ran = false;  // the child started, set itself up and returned from the body
+    bool ran = false;  // the child set itself up and returned from the body in time
     QByteArray output; // what the body returned
 };
 
