@@ -7,6 +7,8 @@
 #include "programs/ProgEditRules.h"
 #include "programs/ProgramSession.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -54,9 +56,19 @@ private:
 } // namespace
 
 ProgConsoleFlow::ProgConsoleFlow(IProgConsoleHost& host, IProgramStore& store,
-                                 IProgramSession& session, IMessageBox& box, IFileDialogs& dialogs)
-    : m_host(host), m_store(store), m_session(session), m_box(box), m_dialogs(dialogs) {
+                                 IProgramSession& session, IMessageBox& box, IFileDialogs& dialogs,
+                                 FolderStamp folderStamp)
+    : m_host(host), m_store(store), m_session(session), m_box(box), m_dialogs(dialogs),
+      m_folderStamp(folderStamp ? std::move(folderStamp) : FolderStamp(&StampOfFolder)) {
     m_buttons.newProgram = true;
+}
+
+QString ProgConsoleFlow::StampOfFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir())
+        return {};
+    return QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') +
+           QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
 }
 
 // ---- load --------------------------------------------------------------------------------------
@@ -116,6 +128,8 @@ bool ProgConsoleFlow::ListPC(QList<PcEntry>& entries) {
 bool ProgConsoleFlow::FillListPC() {
     if (m_selList == List::PC)
         ClearSelection();
+    m_listedStamp = m_folderStamp(m_store.WorkDir());
+    m_ticksSinceListing = 0;
     const bool ok = ListPC(m_pc);
     m_host.listsChanged();
     return ok;
@@ -129,6 +143,13 @@ void ProgConsoleFlow::ShowWorkDir() {
 void ProgConsoleFlow::Refresh() {
     if (m_busy || m_refreshPaused > 0)
         return;
+    // Listing a folder of thousands of files costs a status call for each; while the folder's
+    // own stamp stands still, no file came, went or was renamed.
+    const QString stamp = m_folderStamp(m_store.WorkDir());
+    if (!stamp.isEmpty() && stamp == m_listedStamp && ++m_ticksSinceListing < FullListingTicks)
+        return;
+    m_listedStamp = stamp;
+    m_ticksSinceListing = 0;
     Command command(*this);
     const Noted noted = NoteSelection();
     QList<PcEntry> fresh;

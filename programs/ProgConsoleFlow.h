@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IFileDialogs;
 class IMessageBox;
@@ -67,8 +68,16 @@ public:
         bool operator==(const PcEntry&) const = default;
     };
 
+    // What changes whenever a file of a folder is added, removed or renamed (the folder's own
+    // times); empty when the folder cannot be looked at.
+    using FolderStamp = std::function<QString(const QString& folder)>;
+    // The refresh lists the folder anew at least this often, also when its stamp stands still:
+    // a file edited in place, or a change on a network share, shows within this many ticks.
+    static constexpr int FullListingTicks = 6;
+
     ProgConsoleFlow(IProgConsoleHost& host, IProgramStore& store, IProgramSession& session,
-                    IMessageBox& box, IFileDialogs& dialogs);
+                    IMessageBox& box, IFileDialogs& dialogs, FolderStamp folderStamp = {});
+    static QString StampOfFolder(const QString& folder);
 
     // The load: reads the meter's programs under the wait window, fills both lists, shows the
     // working directory and selects the first program.
@@ -164,4 +173,7 @@ private:
 
     bool m_busy = false;
     int m_refreshPaused = 0;
+    FolderStamp m_folderStamp;
+    QString m_listedStamp;
+    int m_ticksSinceListing = 0;
 };

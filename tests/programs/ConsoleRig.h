@@ -59,7 +59,12 @@ struct ConsoleRig {
     FakeMessageBox box;
     FakeFileDialogs dialogs;
     RecordingConsoleHost host;
-    ProgConsoleFlow flow{host, store, session, box, dialogs};
+    // The folder's stamp changes as a folder's times do: when a file comes, goes or is renamed,
+    // not when one is written in place.
+    ProgConsoleFlow flow{host, store, session, box, dialogs, [this](const QString&) {
+                             return store.listPCFails ? QString()
+                                                      : store.fileNames().join(QLatin1Char('|'));
+                         }};
 
     // The selected entry's text: "m:950" or "p:PROG 950.csv", "-" when nothing is selected.
     QString selection() const {

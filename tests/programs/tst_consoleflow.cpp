@@ -2,6 +2,8 @@
 // lists, the refresh of the directory list, and every command with its questions and messages.
 #include "ConsoleRig.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -213,6 +215,39 @@ private slots:
         QCOMPARE(rig.host.listsChangedCount, changes);
         QVERIFY(rig.store.log.isEmpty()); // nothing read again
         QCOMPARE(rig.selection(), QStringLiteral("p:a.csv"));
+    }
+
+    void refreshListsWhenTheFolderChanged() {
+        ConsoleRig rig;
+        rig.store.addFile("a.csv", makeProgram("960"));
+        rig.flow.Load();
+        // Written in place: the folder's stamp stands still, and the listing comes at the latest
+        // after the full-listing interval.
+        rig.store.files[0].second[ProgramField::Number] = "961";
+        const int listings = rig.store.listPCCalls;
+        for (int tick = 1; tick < ProgConsoleFlow::FullListingTicks; ++tick)
+            rig.flow.Refresh();
+        QCOMPARE(rig.store.listPCCalls, listings);
+        rig.flow.Refresh();
+        QCOMPARE(rig.store.listPCCalls, listings + 1);
+        QCOMPARE(rig.flow.pcList().first().number, QStringLiteral("961"));
+        // A file that comes shows at the next tick.
+        rig.store.addFile("b.csv", makeProgram("962"));
+        rig.flow.Refresh();
+        QCOMPARE(rig.pcNames(), (QStringList{"a.csv", "b.csv"}));
+    }
+
+    void folderStamp() {
+        QTemporaryDir dir;
+        const QString before = ProgConsoleFlow::StampOfFolder(dir.path());
+        QVERIFY(!before.isEmpty());
+        QTest::qSleep(20); // beyond the file system's clock step
+        QFile file(dir.filePath("a.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(ProgConsoleFlow::StampOfFolder(dir.path()) != before);
+        QVERIFY(ProgConsoleFlow::StampOfFolder(dir.filePath("gone")).isEmpty());
+        QVERIFY(ProgConsoleFlow::StampOfFolder(QString()).isEmpty());
     }
 
     void refreshRestoresTheSelection_data() {
