@@ -3,6 +3,7 @@
 #include "base/CConfig.h"
 #include "base/CIni.h"
 #include "base/CLogin.h"
+#include "calrecords/CCalProtocol.h"
 #include "datasets/CImportMVal.h"
 #include "meter/CCommunication.h"
 #include "meter/CDevice.h"
@@ -86,7 +87,9 @@ void Services::CreateObjects(CCommunication::StatusSink statusSink) {
                                                  *m_platform.trash, box,
                                                  [] { QCoreApplication::processEvents(); });
     made("CUsrDefProg");
-    // TODO(calibration records): CCalProtocol(config...).
+    m_calProtocol = std::make_unique<CCalProtocol>(*m_link, *m_communication, *m_device, *m_login,
+                                                   *m_config, box);
+    made("CCalProtocol");
     m_math = std::make_unique<CMath>(box);
     made("CMath");
     m_calibration = std::make_unique<CCalibration>(box);
@@ -109,6 +112,7 @@ void Services::ReleaseObjects() {
     release(m_print, "CPrint");
     release(m_calibration, "CCalibration");
     release(m_math, "CMath");
+    release(m_calProtocol, "CCalProtocol");
     release(m_usrDefProg, "CUsrDefProg");
     release(m_config, "CConfig");
     release(m_login, "CLogin");

@@ -32,6 +32,7 @@ class CConfig;
 class CPrint;
 class CIni;
 class CUsrDefProg;
+class CCalProtocol;
 class CMath;
 class CCalibration;
 
@@ -100,6 +101,7 @@ public:
     CLogin& login() const { return *m_login; }
     CConfig& config() const { return *m_config; }
     CUsrDefProg& usrDefProg() const { return *m_usrDefProg; }
+    CCalProtocol& calProtocol() const { return *m_calProtocol; }
     CMath& math() const { return *m_math; }
     CCalibration& calibration() const { return *m_calibration; }
     CPrint& print() const { return *m_print; }
@@ -124,7 +126,8 @@ private:
     std::unique_ptr<CLogin> m_login;                 // 7
     std::unique_ptr<CConfig> m_config;               // 8
     // 9 CUsrDefProg and 10 CCalProtocol read CConfig.WorkDir when they are made: after CConfig.
-    std::unique_ptr<CUsrDefProg> m_usrDefProg; // 9
+    std::unique_ptr<CUsrDefProg> m_usrDefProg;   // 9
+    std::unique_ptr<CCalProtocol> m_calProtocol; // 10
     // 11 CMath, 12 CCalibration: the program store's arithmetic and statistics.
     std::unique_ptr<CMath> m_math;               // 11
     std::unique_ptr<CCalibration> m_calibration; // 12

@@ -143,11 +143,10 @@ private Q_SLOTS:
         ShellFixture f;
         QVERIFY(!f.services->ObjectsCreated());
         frmMain& main = f.loadMain();
-        const QStringList created = {"+SerialLink",  "+CMeasVal",     "+CCommunication",
-                                     "+CImportMVal", "+CExportExcel", "+CDevice",
-                                     "+CLogin",      "+CConfig",      "+CUsrDefProg",
-                                     "+CMath",       "+CCalibration", "+CPrint",
-                                     "+CIni"};
+        const QStringList created = {
+            "+SerialLink", "+CMeasVal",     "+CCommunication", "+CImportMVal", "+CExportExcel",
+            "+CDevice",    "+CLogin",       "+CConfig",        "+CUsrDefProg", "+CCalProtocol",
+            "+CMath",      "+CCalibration", "+CPrint",         "+CIni"};
         QCOMPARE(f.services->Log(), created);
         QVERIFY(main.close());
         QStringList released;
