@@ -142,3 +142,7 @@ std::optional<CalLot> frmCalProtocolTurb::editLot(const CalLot& lot) {
     return CalLot{e.ChargeIDTotal(),  e.Expiry(),         e.Manufacturer(),
                   e.ChargeIDStdLow(), e.ChargeIDStdMid(), e.ChargeIDStdHigh()};
 }
+
+frmCalProtEdit* frmCalProtocolTurb::LotEditor() const {
+    return m_editor;
+}

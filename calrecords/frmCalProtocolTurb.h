@@ -17,7 +17,7 @@ public:
     ~frmCalProtocolTurb() override;
 
     // The lot editor, once Edit lot has loaded it; it stays loaded for the next use.
-    frmCalProtEdit* LotEditor() const { return m_editor; }
+    frmCalProtEdit* LotEditor() const;
 
 protected:
     int CaptionId() const override { return 1219; }

@@ -9,6 +9,8 @@
 #include "base/ui/LocalizeForm.h"
 #include "base/ui/MenuBuilder.h"
 #include "base/ui/Twips.h"
+#include "calrecords/frmCalProtocolPH.h"
+#include "calrecords/frmCalProtocolTurb.h"
 #include "datasets/CExportExcel.h"
 #include "datasets/CImportMVal.h"
 #include "datasets/CMeasVal.h"
@@ -21,6 +23,10 @@
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/SettingsStore.h"
+#include "programs/CCalibration.h"
+#include "programs/CUsrDefProg.h"
+#include "programs/ProgramSession.h"
+#include "programs/frmProgConsole.h"
 #include "shell/Services.h"
 #include "shell/basMain.h"
 #include "shell/frmAbout.h"
@@ -117,8 +123,7 @@ frmMain::frmMain(Services& services, QWidget* parent) : QMainWindow(parent), m_s
     // F1 shows the help of the active window: the data-set window's topic, or the contents.
     auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
     connect(f1, &QShortcut::activated, this, [this] {
-        const int context = ActiveDocument() ? ActiveDocument()->HelpContextID() : 0;
-        m_services.help().showTopic(HelpFile(), context);
+        ShowHelpTopic(ActiveDocument() ? ActiveDocument()->HelpContextID() : 0);
     });
 
     // A command chosen in the menu bar (the main window's or the data-set window's menus) has
@@ -447,19 +452,40 @@ void frmMain::MenuChangeUser() {
 void frmMain::MenuProgsUserDef() {
     if (MeterBusy())
         return;
-    // TODO(programs): show the program console modally.
+    Services& s = services();
+    ProgramSession session(s.device(), s.login(), s.link());
+    const ProgramServices programs{s.usrDefProg(), session, s.calibration(),
+                                   [this](int context) { ShowHelpTopic(context); }};
+    frmProgConsole console(*this, s.windowServices(), programs, this);
+    console.Load();
+    console.exec();
 }
+
+namespace {
+// Both record windows: made, loaded (the meter read) and shown modally, owned by the main window.
+template <class Window> void ShowRecordWindow(frmMain& main, std::function<void(int)> showHelp) {
+    Services& s = services();
+    const CalRecordServices records{s.calProtocol(), s.print(), s.device(), std::move(showHelp)};
+    Window window(main, s.windowServices(), records, &main);
+    window.Load();
+    window.exec();
+}
+} // namespace
 
 void frmMain::MenuCalProtPH() {
     if (MeterBusy())
         return;
-    // TODO(calibration records): show the pH record window modally.
+    ShowRecordWindow<frmCalProtocolPH>(*this, [this](int context) { ShowHelpTopic(context); });
 }
 
 void frmMain::MenuCalProtTurb() {
     if (MeterBusy())
         return;
-    // TODO(calibration records): show the turbidity record window modally.
+    ShowRecordWindow<frmCalProtocolTurb>(*this, [this](int context) { ShowHelpTopic(context); });
+}
+
+void frmMain::ShowHelpTopic(int context) {
+    m_services.help().showTopic(HelpFile(), context);
 }
 
 void frmMain::MenuViewToolbar() {

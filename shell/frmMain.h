@@ -94,6 +94,7 @@ public:
     void CommandDone();
 
     QString HelpFile() const;
+    void ShowHelpTopic(int context);
     // The panel texts 1..7.
     QString PanelText(int panel) const;
 

@@ -365,6 +365,49 @@ private Q_SLOTS:
         QVERIFY(modal);
     }
 
+    // The commands of the two later jobs open their windows modally, owned by the main window,
+    // with no meter online (the windows then work on files only).
+    void subsystemWindows_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("programs menu") << QByteArray("mnuProgsUserDef") << "frmProgConsole";
+        QTest::newRow("pH records") << QByteArray("mnuCalProtPH") << "frmCalProtocolPH";
+        QTest::newRow("turbidity records") << QByteArray("mnuCalProtTurb") << "frmCalProtocolTurb";
+    }
+    void subsystemWindows() {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, window);
+        ShellFixture f;
+        frmMain& main = f.loadMain();
+        QString opened;
+        QWidget* owner = nullptr;
+        bool modal = false;
+        whenModal<QDialog>([&](QDialog* dlg) {
+            opened = dlg->objectName();
+            owner = dlg->parentWidget();
+            modal = dlg->isModal();
+            dlg->reject();
+        });
+        QAction* action = ownItem(main, item.constData());
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        QCOMPARE(opened, window);
+        QCOMPARE(owner, &main);
+        QVERIFY(modal);
+    }
+
+    void programsToolbarButton() {
+        ShellFixture f;
+        frmMain& main = f.loadMain();
+        QString opened;
+        whenModal<QDialog>([&](QDialog* dlg) {
+            opened = dlg->objectName();
+            dlg->reject();
+        });
+        button(main, "UsrProgs")->trigger();
+        QCOMPARE(opened, QStringLiteral("frmProgConsole"));
+    }
+
     void dateAndTimePanels() {
         ShellFixture f(nullptr, true);
         f.fakeClock.wallClock = QDateTime(QDate(2026, 12, 24), QTime(17, 5, 9));
