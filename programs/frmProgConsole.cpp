@@ -51,6 +51,11 @@ QListWidget* makeList(QWidget* parent, const char* name, int widthTwips) {
     list->setUniformItemSizes(true);
     return list;
 }
+
+int selectedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
 } // namespace
 
 frmProgConsole::frmProgConsole(MainHost& host, const WindowServices& services,
@@ -183,12 +188,14 @@ QWidget* frmProgConsole::BuildBottomRow() {
 
 void frmProgConsole::WireCommands() {
     ProgConsoleFlow& f = m_flow;
-    connect(lstProgsMeter, &QListWidget::currentRowChanged, this, [&f](int row) {
-        if (row >= 0)
+    // A selected entry is the click; the current row alone is not, since a list that gains the
+    // focus makes its first entry current without selecting it.
+    connect(lstProgsMeter, &QListWidget::itemSelectionChanged, this, [this, &f] {
+        if (const int row = selectedRow(lstProgsMeter); row >= 0)
             f.ClickMeter(row);
     });
-    connect(lstProgsPC, &QListWidget::currentRowChanged, this, [&f](int row) {
-        if (row >= 0)
+    connect(lstProgsPC, &QListWidget::itemSelectionChanged, this, [this, &f] {
+        if (const int row = selectedRow(lstProgsPC); row >= 0)
             f.ClickPC(row);
     });
     connect(cmdChangeWorkDir, &QPushButton::clicked, this, [&f] { f.ChangeWorkDir(); });

@@ -43,6 +43,13 @@ constexpr int FieldWidth = 1050;
 constexpr int Margin = 120;
 const char* const LastTextProperty = "kolvarLastText";
 
+// Wide enough for the longest text a field takes, nine characters (a citation form, a measuring
+// range such as 12345.678), in capitals and whatever the font: the design's width is not.
+int fieldWidth(const QWidget* field) {
+    const int text = field->fontMetrics().horizontalAdvance(QString(9, QLatin1Char('M')));
+    return qMax(Twips::toPixelsX(FieldWidth), text + Twips::toPixelsX(180));
+}
+
 struct ResultRow {
     const char* symbol;
     int symbolId;
@@ -144,8 +151,8 @@ QWidget* frmProgEdit::BuildProgramPart() {
         for (int c = 0; c < 2; ++c) {
             grid->addWidget(m_fields->label(rows[r][c]), r, 2 * c);
             grid->addWidget(m_fields->control(rows[r][c]), r, 2 * c + 1);
-            // Wide enough for the longest text a field takes (nine characters).
-            m_fields->control(rows[r][c])->setFixedWidth(Twips::toPixelsX(FieldWidth));
+            QWidget* field = m_fields->control(rows[r][c]);
+            field->setFixedWidth(fieldWidth(field));
         }
     }
     // Each check box right after its label, which carries its text.
@@ -375,8 +382,12 @@ void frmProgEdit::ApplyExtended() {
     m_graph->setGeometry(0, 0, fraCalLine->width(), fraCalLine->height());
     PlaceRight(fraCalResults, 8640, 5760, resultsWidth, 2535);
     const int rowHeight = Twips::fromPixelsY(fontMetrics().height(), this);
+    // The design puts row k at 240·k; a frame whose title sits above its border (not on it)
+    // needs the rows below the title.
+    const int firstRow =
+        qMax(240, Twips::fromPixelsY(fraCalResults->contentsRect().top(), this) + 30);
     for (int k = 0; k < 9; ++k) {
-        const int top = 240 * (k + 1);
+        const int top = firstRow + 240 * k;
         m_resultSymbols[k]->setGeometry(Twips::toRect(Margin, top, 450, rowHeight, this));
         m_resultEquals[k]->setGeometry(Twips::toRect(
             ResultEqualsLeft, top, ResultValueLeft - ResultEqualsLeft, rowHeight, this));

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +82,73 @@ struct Editor {
 QSize twips(QWidget* w) {
     return {Twips::fromPixelsX(w->width(), w), Twips::fromPixelsY(w->height(), w)};
 }
+
+// The width a control has for its text: a line edit's less its frame and margins.
+int textRoom(QWidget* w) {
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit)
+        return w->contentsRect().width();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 4; // 2 pixels each side
+}
+
+// Every text a window shows whole and apart: a label's or button's text fits its width, no two of
+// them overlap, and none is cut by the window's edge. A control that lies wholly outside the window
+// is out of view by design (the calibration half of the collapsed editor) and not checked.
+QStringList layoutFaults(QWidget* window) {
+    QStringList faults;
+    QList<QWidget*> shown;
+    const QRect inside = window->rect();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisibleTo(window) ||
+            w->objectName() == QLatin1String("imgLogo") ||
+            w->objectName() == QLatin1String("imgHead"))
+            continue;
+        QString t;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            t = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            t = b->text();
+        else if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!inside.intersects(at))
+            continue;
+        shown << w;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            t = e->text();
+        const bool button = qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w);
+        const int needed = button ? w->sizeHint().width() : w->fontMetrics().horizontalAdvance(t);
+        const int room = button ? w->width() : textRoom(w);
+        if (!t.isEmpty() && needed > room)
+            faults << QStringLiteral("%1 cut: \"%2\" needs %3, has %4")
+                          .arg(w->objectName(), t)
+                          .arg(needed)
+                          .arg(room);
+        if (!inside.contains(at))
+            faults << w->objectName() + QStringLiteral(" cut by the window's edge");
+    }
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j) {
+            const QRect a(shown[i]->mapTo(window, QPoint(0, 0)), shown[i]->size());
+            const QRect b(shown[j]->mapTo(window, QPoint(0, 0)), shown[j]->size());
+            if (a.intersects(b))
+                faults << shown[i]->objectName() + QStringLiteral(" covers ") +
+                              shown[j]->objectName();
+        }
+    return faults;
+}
+
+// Saves a picture of the window when KOLVAR_SCREENSHOTS names a folder, for a person to look at.
+void keepPicture(QWidget* w, const QString& name) {
+    if (qEnvironmentVariableIsSet("KOLVAR_SCREENSHOTS"))
+        w->grab().save(
+            QStringLiteral("%1/%2.png").arg(qEnvironmentVariable("KOLVAR_SCREENSHOTS"), name));
+}
 } // namespace
 
 class TestProgramWindows : public QObject {
@@ -87,6 +156,8 @@ class TestProgramWindows : public QObject {
 
 private slots:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
+    // A test of another edition that fails midway leaves the next one in English all the same.
+    void cleanup() { useEdition(QStringLiteral("eng")); }
 
     // ---- console -------------------------------------------------------------------------------
 
@@ -124,6 +195,30 @@ private slots:
         QVERIFY(button(w, "cmdDeletePC")->isEnabled());
         QVERIFY(!button(w, "cmdDeleteMeter")->isEnabled());
         QVERIFY(button(w, "cmdCopyToMeter")->isEnabled());
+    }
+
+    // The focus that enters a list without a selection makes its first entry current: that is
+    // not a click, and the program selected in the other list stays selected and shown.
+    void focusIntoAListKeepsTheSelection() {
+        Console c;
+        frmProgConsole* w = c.load();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* meter = child<QListWidget>(w, "lstProgsMeter");
+        auto* pc = child<QListWidget>(w, "lstProgsPC");
+        QTest::mouseClick(pc->viewport(), Qt::LeftButton, {},
+                          pc->visualItemRect(pc->item(1)).center());
+        QCOMPARE(meter->currentRow(), -1);
+        meter->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(meter->hasFocus());
+        QCOMPARE(pc->currentRow(), 1);
+        QCOMPARE(box(w, "txtModel")->text(), QStringLiteral("NH4"));
+        QVERIFY(meter->selectedItems().isEmpty());
+        QVERIFY(button(w, "cmdDeletePC")->isEnabled());
+
+        QTest::keyClick(meter, Qt::Key_Down); // moving in the list is a choice
+        QVERIFY(pc->selectedItems().isEmpty());
+        QCOMPARE(box(w, "txtProgNum")->text(), meter->selectedItems().value(0)->text());
     }
 
     void closingWaitsForACommand() {
@@ -193,6 +288,60 @@ private slots:
         }
         QCOMPARE(button(&editor, "cmdSaveDevice")->text(), LoadResString(1104));
         useEdition(QStringLiteral("eng"));
+    }
+
+    // The console, the editor and its calibration view in every edition, with long texts of the
+    // kinds they hold: nothing cut, covered or pushed out of the window.
+    void layoutInEveryEdition_data() {
+        QTest::addColumn<QString>("edition");
+        for (const char* e : {"eng", "ger", "fre", "spa"})
+            QTest::newRow(e) << e;
+    }
+    void layoutInEveryEdition() {
+        QFETCH(QString, edition);
+        useEdition(edition);
+        Console c;
+        ProgramRecord full = makeProgram("999", "ABCDE", "690");
+        full[ProgramField::CitationForm] = "NO3-N_max";
+        full[ProgramField::Unit] = "mmol/kg";
+        full[ProgramField::User] = "Katharina Meyer";
+        full[ProgramField::MRB] = "-0.12345";
+        full[ProgramField::MRE] = "12345.678";
+        full[ProgramField::Resolution] = "0.0001";
+        const char* pairs[] = {"0",   "-0.051", "2.5", "0.249", "5",    "0.552",
+                               "7.5", "0.748",  "10",  "1.003", "12.5", "1.262"};
+        for (int i = 0; i < 12; ++i)
+            full[ProgramField::FirstPair + i] = pairs[i];
+        c.rig.store.addFile("PROG 999 Nitrat-Stickstoff Langzeit.csv", full);
+        frmProgConsole* console = c.load();
+        auto* pc = child<QListWidget>(console, "lstProgsPC");
+        pc->setCurrentRow(2);
+        QCOMPARE(box(console, "txtUserName")->text(), QStringLiteral("Katharina Meyer"));
+        QVERIFY(QTest::qWaitForWindowExposed(console));
+        QCOMPARE(pc->currentRow(), 2);
+
+        FakeConsoleLink link;
+        link.newPressed = false;
+        link.selected = true;
+        link.fileName = "PROG 999 Nitrat-Stickstoff Langzeit.csv";
+        frmProgEdit editor(c.rig.main, c.rig.windowServices(), c.rig.programServices(), link,
+                           console);
+        editor.Load();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QStringList faults = layoutFaults(console);
+        keepPicture(console, "frmProgConsole-" + edition);
+        faults << layoutFaults(&editor);
+        keepPicture(&editor, "frmProgEdit-" + edition);
+        button(&editor, "cmdExtended")->click();
+        button(&editor, "cmdCalCalculate")->click();
+        QVERIFY(!child<QLabel>(&editor, "lblXNValue")->text().isEmpty());
+        QCoreApplication::processEvents();
+        faults << layoutFaults(&editor);
+        keepPicture(&editor, "frmProgEdit-calibration-" + edition);
+        useEdition(QStringLiteral("eng"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QVERIFY(c.rig.box.shown.isEmpty());
     }
 
     void f1ShowsTheConsoleTopic() {
