@@ -61,18 +61,19 @@ bool CConfig::setWorkDir(const QString& strWorkDir) {
         ShowErrorBox(m_box, QStringLiteral("The application-data folder cannot be found."));
         return false;
     }
-    if (!Ansi::canEncode(strWorkDir)) {
-        // The file holds Windows-1252 text; a path that does not fit would come back as a
-        // different, wrong folder.
-        ShowErrorBox(m_box, QStringLiteral("The path %1 cannot be stored: it holds characters "
-                                           "outside the Windows-1252 character set.")
-                                .arg(QDir::toNativeSeparators(strWorkDir)));
-        return false;
-    }
     return WriteConfigFile(path, kPrefix + strWorkDir);
 }
 
 bool CConfig::WriteConfigFile(const QString& path, const QString& text) const {
+    if (!Ansi::canEncode(text)) {
+        // The file holds Windows-1252 text; a path that does not fit would come back as a
+        // different, wrong folder. This holds for the documents folder written as the default
+        // as much as for a folder the user chose.
+        ShowErrorBox(m_box, QStringLiteral("The path %1 cannot be stored: it holds characters "
+                                           "outside the Windows-1252 character set.")
+                                .arg(QDir::toNativeSeparators(text.mid(kPrefixLength))));
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The new file replaces the old one by a rename, so a read-only old file must not stop it;
     // its permission is lifted only for the replacement and put back if that fails.

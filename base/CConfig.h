@@ -17,6 +17,7 @@ public:
     QString WorkDir() const;
     // Replaces the file by one holding "Dir = " and the path. The old file stays as it was until
     // the new one is complete, even when it is read-only. False after an error (error box shown).
+    // Either way a path with characters outside Windows-1252 is an error, not a file holding "?".
     bool setWorkDir(const QString& strWorkDir);
 
     // Where the file lies; empty when the application-data folder is unknown.

@@ -6,8 +6,13 @@
 #include "base/StringTable.h"
 #include "datasets/CExcelFile.h"
 #include "datasets/RecordWalk.h"
+#include "platform/Ansi.h"
 
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 constexpr int AlignLeft = 1;
@@ -15,6 +20,25 @@ constexpr int AlignRight = 3;
 constexpr int HeaderRow = 8;
 constexpr int ColumnWidth = 10;
 constexpr double Margin = 1.5;
+
+// An integer column is read as the user writes numbers: the locale's decimal sign and grouping
+// ("1,5" is 1.5 under German rules, "1.000" is 1000). Only a finite number counts: the locale
+// also reads "inf" and "nan".
+std::optional<double> localeNumberOf(const QByteArray& field) {
+    // Plain digits, what the meter writes, read the same under every locale: no text is made.
+    if (std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return Classic::NumberOf(field);
+    bool ok = false;
+    const double number = QLocale().toDouble(Ansi::decode(field), &ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// A number column holds the meter's own notation, "." whatever the locale.
+std::optional<double> numberOf(const QByteArray& field, int type) {
+    return type == CellTypeInteger ? localeNumberOf(field) : Classic::NumberOf(field);
+}
 } // namespace
 
 CExportExcel::CExportExcel(IMessageBox& box, TableLayoutFn layout, YieldFn yield)
@@ -111,7 +135,7 @@ CExportExcel::Cell CExportExcel::ConvertCellValue(const QByteArray& field, int t
     case CellTypeNumber: {
         cell.present = true;
         cell.alignment = AlignRight;
-        if (const auto number = Classic::NumberOf(field)) {
+        if (const auto number = numberOf(field, type)) {
             cell.type = type;
             cell.value = type == CellTypeInteger ? Classic::RoundHalfEven(*number) : *number;
         } else {

@@ -9,10 +9,12 @@
 //   row 8 + k  record k, field i in column i; an empty field gives no cell
 //
 // Cells of a record by the column's value type: integer columns hold whole numbers (INTEGER
-// record, or NUMBER for a negative or large one), number columns numbers (NUMBER), both
-// right-aligned; a field of such a column that is not wholly a number ("<0.02", "----",
-// "Overrange", "1,5") is written as the text it is, right-aligned, never as 0 or dropped. Text
-// columns hold their field unchanged, left-aligned. Columns are 10 characters wide, the font is
+// record, or NUMBER for a negative or large one), read by the user's locale rules ("1,5" is 2
+// under German rules) and rounded half to even; number columns hold numbers (NUMBER) read with
+// "." whatever the locale; both right-aligned. A field of such a column that is not wholly a
+// number by its rule ("<0.02", "----", "Overrange", "1,5" in a number column) is written as the
+// text it is, right-aligned, never as 0 or dropped. Text columns hold their field unchanged,
+// left-aligned. Columns are 10 characters wide, the font is
 // Arial 10, the four margins 1.5 inches, grid lines are not printed.
 #include "datasets/TableLayout.h"
 

@@ -252,15 +252,35 @@ private Q_SLOTS:
         QCOMPARE(after.isFile(), kind == QLatin1String("huge"));
     }
 
-    // A path outside Windows-1252 would come back as another folder, so it is refused.
+    // A path outside Windows-1252 would come back as another folder ("/home/????"), so it is
+    // never written: the folder the user chose is refused with the error box, and so is a
+    // documents folder of that kind when the file is first made, which leaves no file and an
+    // empty working directory rather than a wrong one.
+    void unencodablePathIsRefused_data() {
+        QTest::addColumn<bool>("chosen"); // by the user; else the documents folder
+        QTest::newRow("folder the user chose") << true;
+        QTest::newRow("documents folder on first start") << false;
+    }
     void unencodablePathIsRefused() {
+        QFETCH(bool, chosen);
+        const QString cyrillic = QString::fromUtf8("/home/\u0414\u0430\u043D\u0438");
         FakeSpecialFolders folders;
         FakeMessageBox box;
         CConfig config(folders, box);
-        QVERIFY(config.setWorkDir(QStringLiteral("/old")));
-        QVERIFY(!config.setWorkDir(QString::fromUtf8("/home/\u0414\u0430\u043D\u0438")));
-        QCOMPARE(box.shown.size(), 1);
-        QCOMPARE(config.WorkDir(), QStringLiteral("/old"));
+        if (chosen) {
+            QVERIFY(config.setWorkDir(QStringLiteral("/old")));
+            QVERIFY(!config.setWorkDir(cyrillic));
+        } else {
+            folders.docs = cyrillic;
+            QCOMPARE(config.WorkDir(), QString());
+        }
+        QCOMPARE(box.texts(), QStringList{QStringLiteral("The path %1 cannot be stored: it holds "
+                                                         "characters outside the Windows-1252 "
+                                                         "character set.")
+                                              .arg(cyrillic)});
+        QCOMPARE(box.shown.first().icon, MsgIcon::Critical);
+        QCOMPARE(readBytes(configPath(folders)),
+                 chosen ? QByteArray("Dir = /old") : QByteArray("<missing>"));
     }
 
     void unknownAppDataFolderFails() {

@@ -195,6 +195,59 @@ private slots:
             QCOMPARE(c.number, value.toDouble());
     }
 
+    // Integer columns read their number by the user's locale rules, number columns with "."
+    // as the meter writes it; what a rule cannot read wholly stays visible as text.
+    void integerColumnFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("column"); // 1 No. is an integer column, 9 Value 1 a number column
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("record"); // 2 INTEGER, 3 NUMBER, 4 LABEL
+        QTest::addColumn<QVariant>("value");
+        const QString de = QStringLiteral("de_DE");
+        QTest::newRow("de: decimal comma") << de << 1 << QByteArray("1,5") << 2 << QVariant(2.0);
+        QTest::newRow("de: half to even") << de << 1 << QByteArray("2,5") << 2 << QVariant(2.0);
+        QTest::newRow("de: grouping") << de << 1 << QByteArray("1.000") << 2 << QVariant(1000.0);
+        QTest::newRow("de: plain digits") << de << 1 << QByteArray("12") << 2 << QVariant(12.0);
+        QTest::newRow("de: negative") << de << 1 << QByteArray("-7") << 3 << QVariant(-7.0);
+        QTest::newRow("de: a point is no decimal sign")
+            << de << 1 << QByteArray("1.5") << 4 << QVariant(QByteArray("1.5"));
+        QTest::newRow("de: infinity is text")
+            << de << 1 << QByteArray("inf") << 4 << QVariant(QByteArray("inf"));
+        QTest::newRow("de: number column keeps the point")
+            << de << 9 << QByteArray("0.25") << 3 << QVariant(0.25);
+        QTest::newRow("de: number column with a comma is text")
+            << de << 9 << QByteArray("1,5") << 4 << QVariant(QByteArray("1,5"));
+        QTest::newRow("fr: decimal comma")
+            << QStringLiteral("fr_FR") << 1 << QByteArray("3,5") << 2 << QVariant(4.0);
+        QTest::newRow("en: grouping")
+            << QStringLiteral("en_US") << 1 << QByteArray("1,000") << 2 << QVariant(1000.0);
+        QTest::newRow("en: decimal comma is text")
+            << QStringLiteral("en_US") << 1 << QByteArray("1,5") << 4
+            << QVariant(QByteArray("1,5"));
+    }
+    void integerColumnFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(int, column);
+        QFETCH(QByteArray, field);
+        QFETCH(int, record);
+        QFETCH(QVariant, value);
+        QList<QByteArray> fields(14);
+        fields[column - 1] = field;
+        QLocale::setDefault(QLocale(locale));
+        bool ok = false;
+        const QList<Cell> cells = recordCells("\r\n" + fields.join(';') + OK, "K-5200", &ok);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(ok);
+        QVERIFY(m_box.shown.isEmpty());
+        QCOMPARE(cells.size(), 1);
+        QCOMPARE(cells.first().id, record);
+        QCOMPARE(cells.first().align, 3);
+        if (record == 4)
+            QCOMPARE(cells.first().text, value.toByteArray());
+        else
+            QCOMPARE(cells.first().number, value.toDouble());
+    }
+
     void recordsGoToRowEightPlusK() {
         const QList<Cell> cells =
             recordCells("\r\n1;a;b;4;5;x;y\r\n2;a;b;4;5;x;y\r\n3;a;;;;;;extra;fields" + OK,
