@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +186,29 @@ private slots:
         QCOMPARE(readBytes(d.filePath(QStringLiteral("target"))), QByteArray("linked"));
     }
 
+    // A save killed between writing its temporary file and the rename leaves that file behind;
+    // the next save of the same file removes it, and the old file was never touched.
+    void killedSaveIsCleanedAtTheNextSave() {
+        const QString dir = m_dir.filePath(QStringLiteral("killed"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("KolvarConfig.ini"));
+        writeBytes(path, "Dir = /old");
+        const ChildResult child = RunInChild([&] {
+            AtomicFile file(path);
+            if (file.open() && file.write(content(40000)) == 40000)
+                ::raise(SIGKILL);
+            return QByteArray("not killed");
+        });
+        QVERIFY(!child.ran);
+        QCOMPARE(readBytes(path), QByteArray("Dir = /old"));
+        const QStringList left = filesIn(dir);
+        QCOMPARE(left.size(), 2);
+        QVERIFY(left.last().startsWith(QStringLiteral("KolvarConfig.ini.kolvar-")));
+        QCOMPARE(save(path, "Dir = /new"), QByteArray("ok"));
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("KolvarConfig.ini")});
+        QCOMPARE(readBytes(path), QByteArray("Dir = /new"));
+    }
+
     // A link stays a link: the file it points to gets the new bytes.
     void followsASymbolicLink() {
         const QString dir = m_dir.filePath(QStringLiteral("link"));
@@ -223,6 +247,27 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("folder"))));
         QCOMPARE(save(m_dir.filePath(name), "x"), result);
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no"))));
+    }
+
+    // A file the user may not write stays as it is, even in a folder where the rename could
+    // replace it. Root writes anywhere, so the save runs in a child without root's rights.
+    void readOnlyFileIsRefused() {
+        const bool root = ::geteuid() == 0;
+        const QString dir = m_dir.filePath(QStringLiteral("readonly"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("data.csv"));
+        writeBytes(path, "old");
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+        const ChildResult child = RunInChild([&] { return save(path, "new"); }, {.asNobody = root});
+        QVERIFY(child.ran);
+        QCOMPARE(child.output,
+                 failedWith(AtomicFile::Failure::PermissionDenied, "Permission denied"));
+        QCOMPARE(readBytes(path), QByteArray("old"));
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("data.csv")});
     }
 
     // A folder that takes no new file: a file there that the user may write is written in place,

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestCsvFile : public QObject {
     Q_OBJECT
 
@@ -115,15 +118,18 @@ private Q_SLOTS:
             << QStringLiteral("full") << QStringLiteral("File too large");
         QTest::newRow("file-size limit cuts a small file")
             << QStringLiteral("fullsmall") << QStringLiteral("File too large");
-        QTest::newRow("disk full")
+        QTest::newRow("disk full, larger than Qt's buffer")
             << QStringLiteral("disk") << QStringLiteral("No space left on device");
+        QTest::newRow("disk full, smaller than Qt's buffer")
+            << QStringLiteral("disksmall") << QStringLiteral("No space left on device");
     }
     void failedWriteKeepsOldFile() {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         SmallDisk disk(256 * 1024);
         QString dir = path(QStringLiteral("fail-") + kind);
-        if (kind == QLatin1String("disk")) {
+        const bool onFullDisk = kind.startsWith(QLatin1String("disk"));
+        if (onFullDisk) {
             if (!disk.mounted())
                 QSKIP("this system refuses to mount a small file system");
             dir = disk.path();
@@ -132,8 +138,8 @@ private Q_SLOTS:
         const QString file = QDir(dir).filePath(QStringLiteral("data.csv"));
         const QByteArray old("old;content\r\nkept");
         writeBytes(file, old);
-        const QByteArray fresh =
-            QByteArray(kind == QLatin1String("fullsmall") ? 100 : 64 * 1024, 'n');
+        const bool small = kind.endsWith(QLatin1String("small"));
+        const QByteArray fresh = QByteArray(small ? (onFullDisk ? 8000 : 100) : 64 * 1024, 'n');
         FakeMessageBox box;
         CCSVFile csv(box);
 
@@ -149,8 +155,8 @@ private Q_SLOTS:
             }
             QVERIFY(!csv.WriteFile(file, fresh));
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        } else if (kind == QLatin1String("disk")) {
-            QVERIFY(disk.leaveFree(16 * 1024));
+        } else if (onFullDisk) {
+            QVERIFY(disk.leaveFree(small ? 4096 : 16 * 1024));
             QVERIFY(!csv.WriteFile(file, fresh));
         } else {
             // A file-size limit makes the write fail part way, as a full disk would.
@@ -160,7 +166,7 @@ private Q_SLOTS:
                     const bool written = CCSVFile(childBox).WriteFile(file, fresh);
                     return written ? QByteArray("written") : childBox.texts().join(u'|').toUtf8();
                 },
-                {.fileSizeLimit = kind == QLatin1String("fullsmall") ? 40 : 4096});
+                {.fileSizeLimit = small ? 40 : 4096});
             QVERIFY(child.ran);
             QCOMPARE(QString::fromUtf8(child.output), reason);
             QCOMPARE(readBytes(file), old);
@@ -171,9 +177,36 @@ private Q_SLOTS:
         QCOMPARE(box.shown.first().text, reason);
         QCOMPARE(readBytes(file), old);
         QStringList expected{QStringLiteral("data.csv")};
-        if (kind == QLatin1String("disk"))
+        if (onFullDisk)
             expected.prepend(QStringLiteral(".filler"));
         QCOMPARE(filesIn(dir), expected);
+    }
+
+    // A file the user may write, in a folder that takes no new file: the save writes it in
+    // place, as it always could, and the old bytes beyond the new end are gone. Root writes
+    // anywhere, so the save runs without its rights.
+    void writableFileInAReadOnlyFolder() {
+        const QString dir = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = QDir(dir).filePath(QStringLiteral("data.csv"));
+        writeBytes(file, QByteArray(20000, 'o'));
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0555) == 0);
+        const ChildResult child = RunInChild(
+            [&] {
+                FakeMessageBox box;
+                const bool written = CCSVFile(box).WriteFile(file, "new;text");
+                return written ? QByteArray("written") : box.texts().join(u'|').toUtf8();
+            },
+            {.asNobody = root});
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+        QVERIFY(child.ran);
+        QCOMPARE(child.output, QByteArray("written"));
+        QCOMPARE(readBytes(file), QByteArray("new;text"));
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("data.csv")});
     }
 };
 

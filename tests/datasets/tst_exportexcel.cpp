@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +60,15 @@ QList<Cell> cellsOf(const QByteArray& file, QList<int>* ids = nullptr) {
         p += 4 + len;
     }
     return cells;
+}
+
+// A data set of full photometer records, 14 cells each.
+QByteArray photometerRecords(int records) {
+    QByteArray mvals = "\r\n";
+    for (int k = 1; k <= records; ++k)
+        mvals += QByteArray::number(k) +
+                 ";05.03.12;09:07:05;1;301;PO4-P;AR;1:1;0.25;mg/l;OK;1.5;mg/l;OK\r\n";
+    return mvals + "!\r\n>";
 }
 
 QByteArray goldenHex(const QString& file) {
@@ -385,17 +396,75 @@ private slots:
         const QByteArray old = "the good old worksheet";
         put(p, old);
         QVERIFY(disk.leaveFree(free));
-        QByteArray mvals = "\r\n";
-        for (int k = 1; k <= records; ++k)
-            mvals += QByteArray::number(k) +
-                     ";05.03.12;09:07:05;1;301;PO4-P;AR;1:1;0.25;mg/l;OK;1.5;mg/l;OK\r\n";
-        mvals += "!\r\n>";
+        const QByteArray mvals = photometerRecords(records);
         CExportExcel exporter(m_box);
         QVERIFY(!exporter.SetMVals(mvals, QStringLiteral("K-5200"), {}, {}, Stamp, p));
         QCOMPARE(m_box.texts(), QStringList{QStringLiteral("No space left on device")});
         QCOMPARE(contents(p), old);
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral(".filler"), QStringLiteral("K-5200.xls")}));
+    }
+
+    // The same with the write cut by a file-size limit in a child process, which needs no file
+    // system of its own: the reason is the system's, the old file stays, nothing else is left.
+    void cutWriteKeepsTheOldFile_data() {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("40 records, cut at 4 KB") << 40 << 4096;
+        QTest::newRow("600 records, cut at 32 KB") << 600 << 32 * 1024;
+    }
+    void cutWriteKeepsTheOldFile() {
+        QFETCH(int, records);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("K-5200.xls"));
+        const QByteArray old = "the good old worksheet";
+        put(p, old);
+        const QByteArray mvals = photometerRecords(records);
+        const ChildResult child = RunInChild(
+            [&] {
+                FakeMessageBox box;
+                const bool written =
+                    CExportExcel(box).SetMVals(mvals, QStringLiteral("K-5200"), {}, {}, Stamp, p);
+                return written ? QByteArray("written") : box.texts().join(u'|').toUtf8();
+            },
+            {.fileSizeLimit = limit});
+        QVERIFY(child.ran);
+        QCOMPARE(child.output, QByteArray("File too large"));
+        QCOMPARE(contents(p), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("K-5200.xls")});
+    }
+
+    // A worksheet the user may write, in a folder that takes no new file: it is written in
+    // place, as it always could be. Root writes anywhere, so the export runs without its rights.
+    void writableSheetInAReadOnlyFolder() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString p = QDir(folder).filePath(QStringLiteral("K-5200.xls"));
+        put(p, QByteArray(50000, 'o'));
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(p).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const ChildResult child = RunInChild(
+            [&] {
+                FakeMessageBox box;
+                const bool written = CExportExcel(box).SetMVals(
+                    photometerRecords(3), QStringLiteral("K-5200"), {}, {}, Stamp, p);
+                return written ? QByteArray("written") : box.texts().join(u'|').toUtf8();
+            },
+            {.asNobody = root});
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QVERIFY(child.ran);
+        QCOMPARE(child.output, QByteArray("written"));
+        const QList<Cell> cells = cellsOf(contents(p));
+        QCOMPARE(cells.size(), 5 + 14 + 3 * 14);
+        QVERIFY(contents(p).endsWith(QByteArray::fromHex("0a000000")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("K-5200.xls")});
     }
 
     void headerTextsFollowTheEdition() {
