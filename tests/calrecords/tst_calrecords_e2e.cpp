@@ -250,15 +250,28 @@ private slots:
         QVERIFY(box.shown.isEmpty());
     }
 
+    // The date, the time and the printout's stamp follow the locale; the lot is printed as typed.
+    void turbidity_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("stampDateTime");
+        QTest::newRow("en_US") << "en_US"
+                               << QStringList{"5/6/26 7:08:09 AM", "Date: 3/15/12",
+                                              "Time: 9:05:00 AM"};
+        QTest::newRow("comma locale")
+            << "de_DE" << QStringList{"06.05.26 07:08:09", "Date: 15.03.12", "Time: 09:05:00"};
+    }
     void turbidity() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, stampDateTime);
+        QLocale::setDefault(QLocale(locale));
         meterOnline(quantorix());
         QVERIFY(cal->UpdateFromMeter(false));
         QCOMPARE(frames(), (QList<QByteArray>{"U.400", "U.585"}));
-        cal->SetChargeID("L-4711", "2026-01", "Acme; Inc.", "a", "", "sub 3");
+        cal->SetChargeID("L-4711", "2026-01", "Acme; Inc.", "0.5", "", "sub 3");
         QVERIFY(cal->SaveToFile(file("CalProt Turb 20120315")));
         QCOMPARE(contents(file("CalProt Turb 20120315")),
                  recordFile("Quantorix;23110457;J\xF6rg;False", "2012;3;15;9;5;0;7;;;;;False;False",
-                            "0;;;;;;;;;", "L-4711;2026-01;Acme, Inc.;a;;sub 3"));
+                            "0;;;;;;;;;", "L-4711;2026-01;Acme, Inc.;0.5;;sub 3"));
         QVERIFY(cal->ReadFromFile(file("CalProt Turb 20120315")));
 
         const QString pdf = file("turbidity.pdf");
@@ -267,11 +280,12 @@ private slots:
         QVERIFY(print.PrintCalProtocol(*cal));
         QCOMPARE(
             printedLines(pdf),
-            QStringList({"Calibration record - Turbidity", "5/6/26 7:08:09 AM", "Meter: Quantorix",
-                         "S/N: 23110457", QString::fromUtf8("User: Jörg"), "Date: 3/15/12",
-                         "Time: 9:05:00 AM", "Interval: 7 Day(s)", "Set lot no.: L-4711",
-                         "Expiry date: 2026-01", "Manufacturer: Acme, Inc.", "0.02 FNU/NTU: a OK",
+            QStringList({"Calibration record - Turbidity", stampDateTime[0], "Meter: Quantorix",
+                         "S/N: 23110457", QString::fromUtf8("User: Jörg"), stampDateTime[1],
+                         stampDateTime[2], "Interval: 7 Day(s)", "Set lot no.: L-4711",
+                         "Expiry date: 2026-01", "Manufacturer: Acme, Inc.", "0.02 FNU/NTU: 0.5 OK",
                          "10 FNU/NTU: OK", "1000 FNU/NTU: sub 3 OK"}));
+        QVERIFY(box.shown.isEmpty());
     }
 
     // What the meter's faults do to the record read; the next read works again.

@@ -1,9 +1,11 @@
 // The current calibration record: the meter read over an in-memory port (dialogue, failures,
 // cancel, a busy link), the stamp, the getters with their date handling, the lot, and the record
 // file on disk.
+#include "DiskFixtures.h"
 #include "RecordRig.h"
 #include "meter/SerialLink.h"
 
+#include <QDir>
 #include <QLocale>
 
 using namespace RecordRigData;
@@ -374,6 +376,26 @@ private slots:
         QVERIFY(cal->UpdateFromMeter(false));
         QVERIFY(!cal->SaveToFile(file("no such folder/r.csv")));
         QCOMPARE(box->shown.size(), 1);
+    }
+
+    // A disk that fills up under the save: the system's reason, and the record file saved before
+    // stays whole, with nothing left beside it.
+    void fullDiskKeepsTheOldFile() {
+        SmallDisk disk(1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("this system refuses to mount a small file system");
+        const QString p = disk.filePath(QStringLiteral("CalProt Turb 20120315"));
+        put(p, turbidityFile(";;;;;"));
+        goOnline(meter("Quantorix"));
+        QVERIFY(cal->UpdateFromMeter(false));
+        cal->SetChargeID(QString(8000, QLatin1Char('L')), "", "", "", "", "");
+        QVERIFY(disk.leaveFree(0));
+        QVERIFY(!cal->SaveToFile(p));
+        QCOMPARE(box->shown.size(), 1);
+        QCOMPARE(box->shown.first().text, QStringLiteral("No space left on device"));
+        QCOMPARE(contents(p), turbidityFile(";;;;;"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral(".filler"), QStringLiteral("CalProt Turb 20120315")}));
     }
 
     // A lot read from a file or set through the editor can hold ";" or line ends: the saved file

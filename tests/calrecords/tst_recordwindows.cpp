@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "base/CIni.h"
 #include "base/StringTable.h"
+#include "base/ui/EditionTexts.h"
 #include "base/ui/MainHost.h"
 #include "calrecords/frmCalProtEdit.h"
 #include "calrecords/frmCalProtocolPH.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -196,6 +198,7 @@ private slots:
         delete host;
         destroyRecord();
         useEdition("eng");
+        EditionTexts::installQtTranslations("eng");
         QLocale::setDefault(QLocale::c());
     }
 
@@ -438,19 +441,25 @@ private slots:
     void editions_data() {
         QTest::addColumn<QString>("edition");
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("paste"); // Qt's own word in a lot box's context menu
         QTest::newRow("eng") << "eng"
-                             << "en_US";
+                             << "en_US"
+                             << "&Paste";
         QTest::newRow("ger") << "ger"
-                             << "de_DE";
+                             << "de_DE" << QString::fromUtf8("Einf&ügen");
         QTest::newRow("fre") << "fre"
-                             << "fr_FR";
+                             << "fr_FR"
+                             << "Co&ller";
         QTest::newRow("spa") << "spa"
-                             << "es_ES";
+                             << "es_ES"
+                             << "&Pegar";
     }
     void editions() {
         QFETCH(QString, edition);
         QFETCH(QString, locale);
+        QFETCH(QString, paste);
         useEdition(edition);
+        QVERIFY(EditionTexts::installQtTranslations(edition));
         QLocale::setDefault(QLocale(locale));
         // Long texts of the kinds the values hold: a full user name, a full lot.
         put(file("t.csv"), recordFile("Quantorix Turb;23110457;Katharina Meyer;False",
@@ -495,6 +504,11 @@ private slots:
                 QCOMPARE(shown, LoadResString(tag.toInt()));
             }
         }
+        std::unique_ptr<QMenu> menu(lineEdit(&lot, "txtLOTTotal")->createStandardContextMenu());
+        QStringList menuTexts;
+        for (const QAction* a : menu->actions())
+            menuTexts << a->text().section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(menuTexts.contains(paste), qPrintable(menuTexts.join(", ")));
         QCOMPARE(text(turb.get(), "lblStdLowStatus"), LoadResString(1026));
         QCOMPARE(turb->windowTitle(), LoadResString(1219));
         QCOMPARE(text(ph.get(), "cmdSaveAsFile"), LoadResString(1111));
