@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include "base/StringTable.h"
+#include "datasets/CExcelFile.h"
 #include "datasets/CExportExcel.h"
 #include "datasets/CMeasVal.h"
 #include "datasets/DataSetTableModel.h"
@@ -66,6 +67,26 @@ void walks(const QByteArray& mvals, int n) {
     Step yields;
     ok = WalkRecords(part, 14, true, count, [] { QCoreApplication::processEvents(); });
     report("WalkRecords 100000, processEvents per cut", yields, ok && records == yielding);
+}
+
+// The worksheet writer alone: the cells of the largest sheet (rows 9 to 65536, 14 columns), of
+// the three kinds the export hands over.
+void writesCells(const QString& dir) {
+    const QVariant integer(301.0), number(0.25), text(QByteArray("mg/l"));
+    const QString xls = dir + QStringLiteral("/cells.xls");
+    CExcelFile writer;
+    Step step;
+    bool ok = writer.CreateFile(xls) == 0;
+    for (int row = 9; ok && row <= 65536; ++row) {
+        for (int col = 1; ok && col <= 14; ++col) {
+            const int type = col <= 5 ? 0 : col % 3 == 0 ? 1 : 2;
+            const QVariant& value = type == 0 ? integer : type == 1 ? number : text;
+            ok = writer.WriteValue(type, 0, 3, 0, row, col, value) == 0;
+        }
+    }
+    ok = ok && writer.CloseFile() == 0;
+    report("CExcelFile.WriteValue 917392 cells", step, ok, 0,
+           QStringLiteral("%1 bytes").arg(QFileInfo(xls).size()));
 }
 
 void exports(CountingBox& box, const QByteArray& mvals, const QString& dir) {
@@ -135,6 +156,7 @@ int main(int argc, char** argv) {
     }
 
     walks(mvals, n);
+    writesCells(dir.path());
     exports(box, mvals, dir.path());
 
     if (box.shown)
