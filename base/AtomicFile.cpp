@@ -63,6 +63,17 @@ bool isTemporaryOf(const QString& entry, const QString& targetName) {
     return true;
 }
 
+// "<name>.XXXXXX" with six ASCII letters: the temporary of Qt's own save.
+bool isQtTemporaryOf(const QString& entry, const QString& targetName) {
+    if (entry.size() != targetName.size() + 1 + TempRandomLength || !entry.startsWith(targetName) ||
+        entry[targetName.size()] != u'.')
+        return false;
+    for (QChar c : QStringView(entry).right(TempRandomLength))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return true;
+}
+
 QString randomSuffix() {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString s;
@@ -99,15 +110,17 @@ AtomicFile::~AtomicFile() {
     cancelWriting();
 }
 
-void AtomicFile::removeStaleTemporaries(const QString& fileName) {
+void AtomicFile::removeStaleTemporaries(const QString& fileName, StaleForms forms) {
     const QFileInfo target(finalNameOf(fileName));
     QDirIterator it(target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
         // Only plain files: a link of that name may point anywhere.
         const QFileInfo entry = it.fileInfo();
+        const QString name = entry.fileName();
         if (!entry.isSymLink() && entry.isFile() &&
-            isTemporaryOf(entry.fileName(), target.fileName()))
+            (isTemporaryOf(name, target.fileName()) ||
+             (forms == OwnAndQtForms && isQtTemporaryOf(name, target.fileName()))))
             ::unlink(native(entry.absoluteFilePath()).constData());
     }
 }

@@ -16,7 +16,8 @@
 //   written in place instead (writesInPlace()): the save works as it always could, though a failure
 //   part way then leaves a damaged file.
 // - Temporary files that an earlier save of the same target left behind when it was killed
-//   ("<name>.kolvar-XXXXXX") are removed when the target is next written.
+//   ("<name>.kolvar-XXXXXX") are removed when the target is next written (and, on request, those
+//   of Qt's save, see removeStaleTemporaries).
 #include <QIODevice>
 #include <QString>
 
@@ -43,8 +44,13 @@ public:
     bool writesInPlace() const { return m_inPlace; }
     Failure failure() const { return m_failure; }
 
-    // Removes what earlier saves of fileName left behind; open() does it too.
-    static void removeStaleTemporaries(const QString& fileName);
+    // Which leftovers removeStaleTemporaries takes: this class's own ("<name>.kolvar-XXXXXX"),
+    // or also those of Qt's save ("<name>.XXXXXX", six letters) that earlier versions of Kolvar
+    // left when they were killed. The second only beside a file where no one keeps files of that
+    // shape: in a user's folder "data.csv.backup" is one.
+    enum StaleForms { OwnForm, OwnAndQtForms };
+    // Removes what earlier saves of fileName left behind; open() does it too, for OwnForm.
+    static void removeStaleTemporaries(const QString& fileName, StaleForms forms = OwnForm);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

@@ -85,6 +85,9 @@ bool CConfig::WriteConfigFile(const QString& path, const QString& text) const {
         ShowErrorBox(m_box, QStringLiteral("Permission denied"));
         return false;
     }
+    // No one else names a file after Kolvar's settings file: what Qt's save left beside it when
+    // an earlier version was killed goes too.
+    AtomicFile::removeStaleTemporaries(path, AtomicFile::OwnAndQtForms);
     AtomicFile file(path);
     const QByteArray bytes = Ansi::encode(text);
     if (file.open() && file.write(bytes) == bytes.size() && file.commit())

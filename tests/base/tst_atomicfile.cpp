@@ -170,6 +170,7 @@ private slots:
             QStringLiteral("data.csv.backup"),         QStringLiteral("data.csv.kolvar-AbC12"),
             QStringLiteral("data.csv.kolvar-AbC1234"), QStringLiteral("data.csv.kolvar-AbC-12"),
             QStringLiteral("other.csv.kolvar-AbC123"), QStringLiteral("xdata.csv.kolvar-AbC123"),
+            QStringLiteral("data.csv.AbCdEf"), // Qt's form: only where the caller asks for it
         };
         for (const QString& name : stale + kept)
             writeBytes(d.filePath(name), "x");

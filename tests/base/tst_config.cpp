@@ -283,6 +283,29 @@ private Q_SLOTS:
                  chosen ? QByteArray("Dir = /old") : QByteArray("<missing>"));
     }
 
+    // What a killed save left beside the file, in this class's form or in the form of Qt's
+    // save that earlier versions used, goes when the file is next written; nothing else does.
+    void staleTemporariesGoAtTheNextWrite() {
+        FakeSpecialFolders folders;
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        QVERIFY(config.setWorkDir(QStringLiteral("/old")));
+        const QDir dir(folders.app);
+        const QStringList stale = {QStringLiteral("KolvarConfig.ini.AbCdEf"),
+                                   QStringLiteral("KolvarConfig.ini.kolvar-Ab12Cd")};
+        const QStringList kept = {
+            QStringLiteral("KolvarConfig.ini.AbCdE1"), QStringLiteral("KolvarConfig.ini.AbCdEfG"),
+            QStringLiteral("KolvarConfig.ini.bak"), QStringLiteral("Other.ini.AbCdEf")};
+        for (const QString& name : stale + kept)
+            writeBytes(dir.filePath(name), "x");
+        QVERIFY(config.setWorkDir(QStringLiteral("/new")));
+        QStringList expected = kept;
+        expected << QStringLiteral("KolvarConfig.ini");
+        expected.sort();
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        QCOMPARE(config.WorkDir(), QStringLiteral("/new"));
+    }
+
     void unknownAppDataFolderFails() {
         FakeSpecialFolders folders;
         folders.app.clear();
