@@ -62,9 +62,13 @@ std::optional<QString> askSavePath(IFileDialogs& dialogs, int filterTextId, cons
 // the window when the command has ended.
 class DocumentFlow::BusyScope {
 public:
-    BusyScope(DocumentFlow& flow, Busy what) : m_flow(flow) { m_flow.m_busy = what; }
+    BusyScope(DocumentFlow& flow, Busy what) : m_flow(flow) {
+        m_flow.m_busy = what;
+        m_flow.m_host.busyChanged(true);
+    }
     ~BusyScope() {
         m_flow.m_busy = Busy::None;
+        m_flow.m_host.busyChanged(false);
         if (m_flow.m_closeDeferred) {
             m_flow.m_closeDeferred = false;
             m_flow.m_host.closeLater();
@@ -308,9 +312,11 @@ bool DocumentFlow::closeQuestion() {
     }
     if (!m_modified)
         return false;
-    // An import that never reached a file is asked about as well; only a window with neither a
-    // file nor a data-set text (a failed import into a new window) has nothing to lose.
-    if (m_filePath.isEmpty() && m_record.MVals.isEmpty())
+    // An import that never reached a file is asked about as well. A window without a data-set
+    // text (after a failed import) has nothing to save: asking would only lead from Yes to "No
+    // datasets imported!" and back to the question, again and again. Its file, if it has one, is
+    // on disk as it was.
+    if (m_record.MVals.isEmpty())
         return false;
     const QString text =
         LoadResString(TxtDataModified) + QLatin1Char('\n') + LoadResString(TxtSaveQuestion);

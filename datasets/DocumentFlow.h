@@ -40,6 +40,9 @@ public:
     // yields); the flow refused then and calls this once the command has ended. The window closes
     // itself again, after the current call stack has unwound (queued), which asks the question.
     virtual void closeLater() = 0;
+    // A command of the flow has started (true) or ended (false). Commands that arrive meanwhile
+    // are refused, so the window shows them disabled for the length of the command.
+    virtual void busyChanged(bool busy) = 0;
 };
 
 class DocumentFlow {

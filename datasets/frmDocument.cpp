@@ -488,6 +488,13 @@ void frmDocument::showHeader(const DocumentHeader& header) {
     lblPCTimeValue->setText(header.time);
 }
 
+void frmDocument::busyChanged(bool busy) {
+    for (const char* name : {"mnuFileSave", "mnuFileSaveAs", "mnuExport"})
+        if (auto* item = findChild<QAction*>(QLatin1String(name)))
+            item->setEnabled(!busy);
+    m_host.DocumentBusyChanged();
+}
+
 void frmDocument::closeLater() {
     QMetaObject::invokeMethod(
         this, [this] { CloseFrame(); }, Qt::QueuedConnection);

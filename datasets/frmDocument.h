@@ -114,6 +114,7 @@ private:
     void setCaption(const QString& caption) override;
     void showHeader(const DocumentHeader& header) override;
     void closeLater() override;
+    void busyChanged(bool busy) override;
 
     void BuildControls();
     void BuildHeader();

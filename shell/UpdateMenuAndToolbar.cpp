@@ -30,6 +30,11 @@ MenuState ComputeMenuState(const MeterMenuInput& meter, int numDocs, bool fDocum
     return s;
 }
 
+MenuState WhileDocumentBusy(MenuState s) {
+    s.btnSave = s.btnPrint = s.btnExport = false;
+    return s;
+}
+
 MenuState WhileMeterBusy(MenuState s) {
     s.import = s.btnImport = false;
     s.calProtPH = s.calProtTurb = false;

@@ -46,3 +46,8 @@ MenuState ComputeMenuState(const MeterMenuInput& meter, int numDocs, bool fDocum
 // is the one control that acts on the running dialogue. Applied over the last computed state for
 // the dialogue's length; the state itself comes back unchanged afterwards.
 MenuState WhileMeterBusy(MenuState state);
+
+// While a data-set window's command runs (it yields to the window system), the window refuses its
+// other commands: the toolbar buttons that reach them (Save, Print, Export) are off meanwhile; the
+// window turns off its own Save, Save As and Export.
+MenuState WhileDocumentBusy(MenuState state);

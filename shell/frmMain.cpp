@@ -122,9 +122,8 @@ frmMain::frmMain(Services& services, QWidget* parent) : QMainWindow(parent), m_s
 
     // F1 shows the help of the active window: the data-set window's topic, or the contents.
     auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        ShowHelpTopic(ActiveDocument() ? ActiveDocument()->HelpContextID() : 0);
-    });
+    connect(f1, &QShortcut::activated, this,
+            [this] { ShowHelpTopic(ActiveDocument() ? ActiveDocument()->HelpContextID() : 0); });
 
     // A command chosen in the menu bar (the main window's or the data-set window's menus) has
     // returned when the bar reports it.
@@ -379,8 +378,14 @@ bool frmMain::UpdateMenuAndToolbar(bool fDocumentStays) {
     return true;
 }
 
+void frmMain::DocumentBusyChanged() {
+    ApplyMenuState();
+}
+
 void frmMain::ApplyMenuState() {
-    const MenuState s = MeterBusy() ? WhileMeterBusy(m_menuState) : m_menuState;
+    MenuState s = MeterBusy() ? WhileMeterBusy(m_menuState) : m_menuState;
+    if (DocumentBusy())
+        s = WhileDocumentBusy(s);
     auto setEnabled = [](QObject* root, const QString& name, bool enabled) {
         // A menu is enabled through its menu action; an item is an action.
         if (auto* menu = root->findChild<QMenu*>(name))

@@ -87,6 +87,7 @@ public:
     // The menu state last computed, and the one shown (with a running meter dialogue over it).
     MenuState LastMenuState() const { return m_menuState; }
     bool MeterBusy() override;
+    void DocumentBusyChanged() override;
     // A data-set window's command (import, save, export, print, open) is running.
     bool DocumentBusy() const;
 

@@ -22,6 +22,9 @@ public:
     virtual bool ToolbarIsChecked() = 0;
     // A meter dialogue waits in a yield of the one thread: a window it uses must not close now.
     virtual bool MeterBusy() = 0;
+    // A data-set window's command (import, save, export, print) has started or ended: the main
+    // window's toolbar buttons that act on it follow.
+    virtual void DocumentBusyChanged() {}
     // False only from a data-set window that is unloading (it is still counted then).
     virtual bool UpdateMenuAndToolbar(bool fDocumentStays) = 0;
 

@@ -35,8 +35,10 @@ public:
     void setCaption(const QString& caption) override { captions << caption; }
     void showHeader(const DocumentHeader& header) override { headers << header; }
     void closeLater() override { ++closeLaterCalls; }
+    void busyChanged(bool busy) override { busyLog << busy; }
 
     QStringList log;
+    QList<bool> busyLog;
     bool setTextResult = true;
     bool waitOpen = false;
     bool linkBusy = false;
@@ -373,6 +375,8 @@ private Q_SLOTS:
         };
         QVERIFY(f.flow.MenuImport());
         QCOMPARE(results, QList<bool>(6, false));
+        // The window shows its commands off for exactly the import's length.
+        QCOMPARE(f.host.busyLog, QList<bool>({true, false}));
         QCOMPARE(f.services.importCalls, 1);
         QCOMPARE(f.host.log.count(QStringLiteral("wait 1149")), 1);
         QVERIFY(f.dialogs.saveRequests.isEmpty());
@@ -383,7 +387,8 @@ private Q_SLOTS:
     }
 
     // Closing the window (or File > New closing it) during a read-out cancels the read-out through
-    // the link's stop and closes once the import has unwound, with the usual question then.
+    // the link's stop and closes once the import has unwound; the cancelled import left nothing
+    // to save, so no question then.
     void closeDuringImportCancelsAndClosesAfterwards() {
         Fixture f;
         const QString file = f.existingFile("run.csv");
@@ -401,11 +406,10 @@ private Q_SLOTS:
         QCOMPARE(f.host.closeLaterCalls, 1);
         QVERIFY(!f.flow.busy());
 
-        // The window's second close: a cancelled import into a filed window asks; No closes.
+        // The window's second close.
         f.box.clear();
-        f.box.answers << MsgButton::No;
         QVERIFY(!f.flow.IsModified());
-        QCOMPARE(f.box.shown.size(), 1);
+        QVERIFY(f.box.shown.isEmpty());
         QCOMPARE(f.host.closeLaterCalls, 1);
     }
 
@@ -434,7 +438,7 @@ private Q_SLOTS:
     }
 
     // On disk: a failed read-out into a window opened from a good file leaves that file as it
-    // was, whatever the close question is answered; a good read-out saved by the question's Yes
+    // was, and the window closes without a question; a good read-out saved by the question's Yes
     // replaces it.
     void fileOnDiskSurvivesAFailedImport() {
         FakeHost host;
@@ -458,8 +462,9 @@ private Q_SLOTS:
         services.importAnswer = "\r\n1;3/5/12;9:07;0;901";
         QVERIFY(!flow.MenuImport());
         QVERIFY(!flow.MenuFileSave());
-        box.answers << MsgButton::Yes;
-        QVERIFY(flow.IsModified()); // Yes finds nothing to save: the window stays
+        box.clear();
+        QVERIFY(!flow.IsModified()); // nothing to save: the window closes without a question
+        QVERIFY(box.shown.isEmpty());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), good);
         f.close();
@@ -777,12 +782,10 @@ private Q_SLOTS:
             << "imported" << B{MsgButton::Yes} << "" << true << true << true << false << none;
         QTest::newRow("failed import into new window: nothing to lose")
             << "failedImport" << B{} << "-" << true << false << false << false << none;
-        QTest::newRow("failed import into filed window, Yes")
-            << "failedImportFiled" << B{MsgButton::Yes} << "-" << true << true << true << false
-            << QStringList{errorText(1055)};
-        QTest::newRow("failed import into filed window, No")
-            << "failedImportFiled" << B{MsgButton::No} << "-" << true << true << false << false
-            << none;
+        // Nothing to save: no question, so no Yes that could only answer "No datasets imported!"
+        // and bring the question back.
+        QTest::newRow("failed import into filed window: nothing to save")
+            << "failedImportFiled" << B{} << "-" << true << false << false << false << none;
     }
     void closeQuestion() {
         QFETCH(QString, state);

@@ -488,6 +488,51 @@ private Q_SLOTS:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // A failed read-out into a window with a file leaves nothing to save: New, Open, the close
+    // box and Exit close it without the question (which could only answer Yes with "No datasets
+    // imported!" and come back).
+    void failedImportClosesWithoutQuestion_data() {
+        QTest::addColumn<QString>("command"); // new, open, close, exit
+        QTest::newRow("New") << "new";
+        QTest::newRow("Open") << "open";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Exit") << "exit";
+    }
+    void failedImportClosesWithoutQuestion() {
+        QFETCH(QString, command);
+        const QString file = path(QStringLiteral("failed.csv"));
+        const QByteArray bytes =
+            csvFile("Quantorix", "Lab1", kPhotometerHeader, {kPhotometerRecord});
+        QVERIFY(writeFile(file, bytes));
+        ShellFixture f(nullptr, true);
+        plugMeter(*f.fakePort(), "Quantorix", {});
+        frmMain& main = f.loadMain();
+        main.MenuDeviceSearch();
+        QPointer<frmDocument> doc = openIn(f, main, file);
+        // The meter never answers the read-out.
+        f.fakePort()->responder = fakeMeter({{"U.400", OK}, {"U.999", OK}}, &f.fakeClock);
+        f.box.clear();
+        item(doc, "mnuImport")->trigger();
+        QCOMPARE(f.box.texts(), QStringList({"Import error!"}));
+        QVERIFY(doc->Modified());
+        f.box.clear();
+
+        if (command == QLatin1String("new")) {
+            item(doc, "mnuFileNew")->trigger();
+        } else if (command == QLatin1String("open")) {
+            f.fileDialogs.openAnswers << file;
+            item(doc, "mnuFileOpen")->trigger();
+        } else if (command == QLatin1String("close")) {
+            QVERIFY(frameOf(doc)->close());
+        } else {
+            item(doc, "mnuFileExit")->trigger();
+            QVERIFY(main.IsUnloaded());
+        }
+        QVERIFY(f.box.shown.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return doc.isNull(); }));
+        QCOMPARE(readFile(file), bytes);
+    }
+
     // While the window's printout runs (it yields to the window system), New, Open and the
     // search return at once; a close of the window waits for the printout and then goes ahead.
     void mainCommandsWaitForABusyWindow() {
@@ -523,6 +568,35 @@ private Q_SLOTS:
         // The close asked for during the printout follows it.
         QVERIFY(QTest::qWaitFor([&] { return doc.isNull(); }));
         QCOMPARE(main.NumDocs(), 0);
+    }
+
+    // A running command refuses Save, Save As and Export: the window's items and the main
+    // toolbar's buttons that reach them are off for its length, and on again afterwards.
+    void saveCommandsOffWhileBusy() {
+        const QString file = path(QStringLiteral("off.csv"));
+        QVERIFY(writeFile(file, csvFile("K-5200", "Lab1", kPhotometerHeader, {kPhotometerRecord})));
+        FakePrinter printer;
+        ShellFixture f(nullptr, false, &printer);
+        frmMain& main = f.loadMain();
+        QPointer<frmDocument> doc = openIn(f, main, file);
+        const QList<QAction*> commands = {item(doc, "mnuFileSave"), item(doc, "mnuFileSaveAs"),
+                                          item(doc, "mnuExport"),   button(main, "Save"),
+                                          button(main, "Print"),    button(main, "Export")};
+        auto enabled = [&] {
+            QList<bool> states;
+            for (QAction* command : commands)
+                states << command->isEnabled();
+            return states;
+        };
+        QCOMPARE(enabled(), QList<bool>(commands.size(), true));
+        QList<bool> meanwhile;
+        f.box.onShow = [&](const MessageRequest&) {
+            if (meanwhile.isEmpty())
+                meanwhile = enabled();
+        };
+        button(main, "Print")->trigger();
+        QCOMPARE(meanwhile, QList<bool>(commands.size(), false));
+        QCOMPARE(enabled(), QList<bool>(commands.size(), true));
     }
 
     // File > Exit during the printout waits for it, then the program ends.
