@@ -2,6 +2,9 @@
 // The multiple-document main window: menus, toolbar, seven-panel status bar, the frame of the
 // data-set window, and the members the other windows call (MainHost). Its load creates the global
 // service objects; its unload stores its placement and releases them.
+// Its members live by concern: frmMain.cpp (load, status bar, menu state, close and unload),
+// frmMainMenus.cpp (menus, toolbar and their commands), frmMainDocuments.cpp (the data-set
+// windows), frmMainLink.cpp (the serial link); MainStatusBar and MainPlacement are its parts.
 #include "base/ui/MainHost.h"
 #include "shell/UpdateMenuAndToolbar.h"
 
