@@ -133,19 +133,26 @@ public:
         cal = std::make_unique<CCalProtocol>(link, *comm, *device, login, config, box);
     }
 
-    // The meter answers the opening command and then sends `answer`; what does not end the
-    // answer is followed by a silence longer than any answer time.
+    // The meter answers the opening command and then sends `answer`; an answer that does not end
+    // in a terminator is followed by a silence longer than any answer time. Nothing of one input
+    // is left for the next (a leak check after every input would slow the run down tenfold).
     void answerWith(const QByteArray& answer) {
         FakeClock* c = &clock;
-        port.responder = [answer, c](const QByteArray& frame) {
+        const bool ends = answer.endsWith(MeterAnswer::OK) || answer.endsWith(MeterAnswer::Error);
+        port.responder = [answer, ends, c](const QByteArray& frame) {
             FakeSerialPort::Script script;
-            if (frame == MeterCommand::Frame(MeterCommand::Open))
+            if (frame == MeterCommand::Frame(MeterCommand::Open)) {
                 script.append(FakeSerialPort::data(MeterAnswer::OK));
-            else
-                script.append(FakeSerialPort::data(answer));
-            script.append(FakeSerialPort::then([c] { c->seconds += 100000; }));
+                return script;
+            }
+            script.append(FakeSerialPort::data(answer));
+            if (!ends)
+                script.append(FakeSerialPort::then([c] { c->seconds += 100000; }));
             return script;
         };
+        port.written.clear();
+        port.opens.clear();
+        box.clear();
     }
 
     FakeSerialPort port;
@@ -163,7 +170,6 @@ public:
 void checkRead(const QByteArray& answer, bool fPH, const ParsedRecord& parsed) {
     static Reader reader;
     reader.answerWith(answer);
-    reader.box.clear();
     const bool ok = reader.cal->UpdateFromMeter(fPH);
     FUZZ_CHECK(ok == parsed.ok());
     FUZZ_CHECK(!reader.port.isOpen() && !reader.link.isBusy());
