@@ -123,6 +123,13 @@ private slots:
         QTest::newRow("same y") << Values{1, 2, 3} << Values{5, 5, 5} << 3 << F::ZeroSlope << "";
         QTest::newRow("same y within rounding")
             << Values{1, 2, 3} << Values{0.3, 0.1 + 0.2, 0.3} << 3 << F::ZeroSlope << "";
+        QTest::newRow("same y within rounding, the first apart")
+            << Values{1, 2, 3} << Values{0.1 + 0.2, 0.3, 0.3} << 3 << F::ZeroSlope << "";
+        // A slope just above the rounding of scattered y: A1·Qx·A1 and (A0 − YM)² underflow to
+        // 0 inside the intervals, which give 0/0 for the limits; every earlier step is finite.
+        QTest::newRow("slope too small for the intervals")
+            << Values{1, 2, 3} << Values{-1e-153, 2e-153, -1e-153 + 1e-163} << 3
+            << F::InvalidOperation << "Invalid procedure call or argument";
         QTest::newRow("y that rise and fall back")
             << Values{1, 2, 3} << Values{1, 2, 1} << 3 << F::ZeroSlope << "";
         QTest::newRow("mean of x 0") << Values{-1, 0, 1} << Values{1, 2, 3.5} << 3

@@ -610,6 +610,7 @@ private slots:
         rig.store.log.clear();
         rig.flow.CopyToMeterAll();
         QCOMPARE(rig.meterCalls(), (QStringList{"AddNew 960", "AddNew 961"}));
+        QVERIFY(rig.box.shown.isEmpty()); // no question about a program sent a moment ago
     }
 
     void copyAllToMeterStopsAtAFailure() {
