@@ -9,7 +9,9 @@ MainStatusBar::MainStatusBar(int panelWidth, QWidget* parent) : QStatusBar(paren
         panel->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         panel->setContentsMargins(3, 0, 3, 0);
-        panel->resize(panelWidth, panel->sizeHint().height());
+        // A fixed size: a new text (the clock's, every second) then repaints the panel alone,
+        // where a label free to grow would lay out the status bar and the window again.
+        panel->setFixedSize(panelWidth, panel->sizeHint().height());
         panel->setTextFormat(Qt::PlainText);
         m_panels << panel;
     }
@@ -29,7 +31,8 @@ void MainStatusBar::resizeEvent(QResizeEvent* event) {
     QStatusBar::resizeEvent(event);
     int x = 0;
     for (QLabel* p : m_panels) {
-        p->setGeometry(x, 1, p->width(), height() - 2);
+        p->setFixedHeight(qMax(0, height() - 2));
+        p->move(x, 1);
         x += p->width();
     }
 }

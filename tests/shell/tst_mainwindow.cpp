@@ -17,6 +17,17 @@
 #include <QToolBar>
 
 namespace {
+struct LayoutRequestCounter : QObject {
+    explicit LayoutRequestCounter(const QList<QWidget*>& widgets) {
+        for (QWidget* w : widgets)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+    int count = 0;
+};
 QAction* button(frmMain& main, const char* key) {
     return main.findChild<QToolBar*>("tbToolBar")->findChild<QAction*>(QLatin1String(key));
 }
@@ -408,15 +419,24 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringLiteral("frmProgConsole"));
     }
 
+    // The clock ticks every second; a tick repaints its panel and lays nothing out again, or an
+    // idle program would spend its time on the window's layout.
     void dateAndTimePanels() {
         ShellFixture f(nullptr, true);
         f.fakeClock.wallClock = QDateTime(QDate(2026, 12, 24), QTime(17, 5, 9));
         frmMain& main = f.loadMain();
         QCOMPARE(main.PanelText(6), LocaleText::shortDate(QDate(2026, 12, 24)));
         QCOMPARE(main.PanelText(7), LocaleText::longTime(QTime(17, 5, 9)));
+        main.resize(1400, 600); // every panel on show
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::qWait(50);
+        LayoutRequestCounter layouts({&main, main.statusBar()});
         f.fakeClock.wallClock = f.fakeClock.wallClock.addSecs(61);
         QVERIFY(QTest::qWaitFor(
             [&] { return main.PanelText(7) == LocaleText::longTime(QTime(17, 6, 10)); }, 3000));
+        QTest::qWait(20);
+        QCOMPARE(layouts.count, 0);
     }
 
     void statusBarSetters() {
