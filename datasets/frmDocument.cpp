@@ -83,7 +83,7 @@ void frmDocument::BuildControls() {
     Toolbar1->hide();
 
     picHead = makeLabel(this, "picHead");
-    picHead->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picHead->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     picHead->setFrameShape(QFrame::NoFrame);
     imgLogo = makeLabel(picHead, "imgLogo");
     imgLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -331,6 +331,22 @@ void frmDocument::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+void frmDocument::FitBanner() {
+    // The banner runs across the whole top at its own height. A window wider than the picture
+    // gets it enlarged evenly (a stretch in one direction only would distort it), and the part
+    // beyond its height is cut, so that everything below keeps its place.
+    if (m_banner.isNull())
+        return;
+    const QSize shown =
+        width() > m_banner.width() ? QSize(width(), m_banner.height()) : m_banner.size();
+    if (picHead->size() == shown)
+        return;
+    picHead->setPixmap(shown.width() > m_banner.width()
+                           ? m_banner.scaledToWidth(shown.width(), Qt::SmoothTransformation)
+                           : m_banner);
+    picHead->resize(shown);
+}
+
 void frmDocument::LayOut() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isMinimized())
         return;
@@ -339,18 +355,8 @@ void frmDocument::LayOut() {
     auto px = [this](int twips) { return Twips::toPixelsX(twips, this); };
     auto py = [this](int twips) { return Twips::toPixelsY(twips, this); };
 
-    // The banner runs across the whole top; a window wider than the picture stretches it.
     const int bannerHeight = m_banner.isNull() ? 0 : m_banner.height();
-    if (!m_banner.isNull()) {
-        if (width() > m_banner.width()) {
-            picHead->setPixmap(m_banner.scaled(width(), bannerHeight, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation));
-            picHead->resize(width(), bannerHeight);
-        } else if (picHead->width() != m_banner.width()) {
-            picHead->setPixmap(m_banner);
-            picHead->resize(m_banner.size());
-        }
-    }
+    FitBanner();
     imgLogo->move(px(W - LogoFromRight), 0);
     imgLogo->setVisible(W > LogoMinWidth && !imgLogo->pixmap().isNull());
 

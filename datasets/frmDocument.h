@@ -118,6 +118,7 @@ private:
 
     void BuildControls();
     void BuildHeader();
+    void FitBanner();
     void BuildGrid();
     void BuildMenus();
     bool LoadPictures();

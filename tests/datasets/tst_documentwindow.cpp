@@ -7,10 +7,12 @@
 #include "FakePrinter.h"
 #include "base/CLogin.h"
 #include "base/LocaleText.h"
+#include "base/ui/ToolbarIcons.h"
 #include "base/ui/Twips.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -731,6 +734,62 @@ private Q_SLOTS:
         const QRect before = fraHeader->geometry();
         frame->showMinimized();
         QCOMPARE(fraHeader->geometry(), before);
+    }
+
+    // Wide windows and large fonts: the banner is enlarged evenly (its proportions kept) and keeps
+    // its height, the header frame stands below it, and the grid below the frame, never under it.
+    void bannerAndHeaderInWideWindowsAndLargeFonts_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pointSize"); // of the application font; 0: the default
+        QTest::newRow("narrower than the banner") << QSize(600, 500) << 0;
+        QTest::newRow("wider than the banner") << QSize(2400, 500) << 0;
+        QTest::newRow("much wider") << QSize(4000, 500) << 0;
+        QTest::newRow("18 pt") << QSize(1000, 700) << 18;
+        QTest::newRow("28 pt, wide") << QSize(2400, 900) << 28;
+        QTest::newRow("40 pt, short") << QSize(1000, 400) << 40;
+    }
+    void bannerAndHeaderInWideWindowsAndLargeFonts() {
+        QFETCH(QSize, size);
+        QFETCH(int, pointSize);
+        const QFont appFont = QApplication::font();
+        auto restoreFont = qScopeGuard([&] { QApplication::setFont(appFont); });
+        if (pointSize) {
+            QFont big = appFont;
+            big.setPointSize(pointSize);
+            QApplication::setFont(big);
+        }
+        ShellFixture f;
+        frmMain& main = f.loadMain();
+        frmDocument* doc = main.ActiveDocument();
+        QMdiSubWindow* frame = frameOf(doc);
+        frame->showNormal();
+        frame->resize(frame->size() - doc->size() + size);
+        QCOMPARE(doc->size(), size);
+
+        const QPixmap banner = ImageListPicture(QStringLiteral("Head"));
+        auto* picHead = doc->findChild<QLabel*>("picHead");
+        const QPixmap shown = picHead->pixmap();
+        QCOMPARE(picHead->geometry(),
+                 QRect(0, 0, qMax(size.width(), int(banner.width())), banner.height()));
+        QVERIFY(shown.width() >= picHead->width());
+        const double want = double(banner.width()) / banner.height();
+        const double got = double(shown.width()) / shown.height();
+        QVERIFY2(qAbs(got - want) < want * 0.02, qPrintable(QStringLiteral("%1").arg(got)));
+
+        auto* fraHeader = doc->findChild<QGroupBox*>("fraHeader");
+        auto* fields = fraHeader->findChild<QWidget*>("fraHeaderFields");
+        QVERIFY(fraHeader->geometry().top() > picHead->geometry().bottom());
+        // Its fields fit its height (a narrow frame may cut them at its right edge).
+        QVERIFY(fields->geometry().top() >= fraHeader->contentsRect().top());
+        QVERIFY(fields->geometry().bottom() <= fraHeader->contentsRect().bottom());
+        for (const char* name : {"lblPCDateValue", "lblPCTimeValue", "lblUserValue"}) {
+            auto* label = fields->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(label->height() >= label->sizeHint().height(), name);
+        }
+        if (grid(doc)->isVisibleTo(doc))
+            QVERIFY(grid(doc)->geometry().top() > fraHeader->geometry().bottom());
+        else
+            QVERIFY(size.height() < fraHeader->geometry().bottom() + 40);
     }
 
     // A missing window icon is reported; the window still computes its menus and works.
