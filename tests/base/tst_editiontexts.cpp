@@ -99,40 +99,47 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringList({"Abbrechen", "OK"}));
     }
 
-    // The open dialog in Qt's words of the edition, and the file type written once.
+    // The open dialog in Qt's words of the edition (its labels and its buttons), and the file
+    // type written once.
     void fileDialog_data() {
         QTest::addColumn<QString>("edition");
         QTest::addColumn<QString>("lookIn");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("fileType");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("buttons");
         QTest::newRow("ger") << "ger"
                              << "Suchen in:"
                              << "Datei&name:"
                              << "Dateien des Typs:"
-                             << "CSV (Trennzeichen-getrennt) (*.csv)";
+                             << "CSV (Trennzeichen-getrennt) (*.csv)"
+                             << QStringList{"&Öffnen", "Abbrechen"};
         QTest::newRow("fre") << "fre"
                              << "Voir dans :"
                              << "&Nom de fichier :"
                              << "Fichiers de type :"
-                             << "CSV (délimité par séparateur) (*.csv)";
+                             << "CSV (délimité par séparateur) (*.csv)"
+                             << QStringList{"&Ouvrir", "Annuler"};
         QTest::newRow("spa") << "spa"
                              << "Ver en:"
                              << "&Nombre de fichero:"
                              << "Ficheros de tipo:"
-                             << "CSV (delimitado por separadores) (*.csv)";
+                             << "CSV (delimitado por separadores) (*.csv)"
+                             << QStringList{"&Abrir", "Cancelar"};
     }
     void fileDialog() {
         QFETCH(QString, edition);
         useEditionWithQt(edition);
         DialogOwner owner;
         QtFileDialogs dialogs(owner);
-        QStringList labels, filters;
+        QStringList labels, filters, buttons;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             labels =
                 QStringList{d->labelText(QFileDialog::LookIn), d->labelText(QFileDialog::FileName),
                             d->labelText(QFileDialog::FileType)};
             filters = d->nameFilters();
+            buttons =
+                QStringList{d->labelText(QFileDialog::Accept), d->labelText(QFileDialog::Reject)};
             d->reject();
         });
         FileDialogRequest request;
@@ -145,6 +152,7 @@ private Q_SLOTS:
         QCOMPARE(labels, QStringList({lookIn, fileName, fileType}));
         QFETCH(QString, filter);
         QCOMPARE(filters, QStringList({filter}));
+        QTEST(buttons, "buttons");
     }
 
     void filterPattern_data() {

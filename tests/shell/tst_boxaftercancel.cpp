@@ -5,6 +5,7 @@
 
 #include "base/CLogin.h"
 #include "base/StringTable.h"
+#include "base/ui/EditionTexts.h"
 #include "datasets/frmDocument.h"
 #include "meter/CDevice.h"
 #include "platform/qt/QtMessageBox.h"
@@ -60,14 +61,25 @@ class TestBoxAfterCancel : public QObject {
 private Q_SLOTS:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
 
-    // The search on a port where nobody answers, cancelled: "No ... recognized!".
+    void cleanup() {
+        useEdition(QStringLiteral("eng"));
+        EditionTexts::installQtTranslations(QStringLiteral("eng"));
+    }
+
+    // The search on a port where nobody answers, cancelled: "No ... recognized!", in every
+    // edition (each box with its own words on its buttons).
     void searchCancelled_data() {
+        QTest::addColumn<QString>("edition");
         QTest::addColumn<bool>("menuForm");
-        QTest::newRow("start-up search") << false;
-        QTest::newRow("Login > Search meter") << true;
+        for (const char* edition : {"eng", "ger", "fre", "spa"})
+            QTest::addRow("%s start-up search", edition) << QString::fromLatin1(edition) << false;
+        QTest::newRow("eng Login > Search meter") << "eng" << true;
     }
     void searchCancelled() {
+        QFETCH(QString, edition);
         QFETCH(bool, menuForm);
+        useEdition(edition);
+        QVERIFY(EditionTexts::installQtTranslations(edition));
         MeterProfile silent = quantorix();
         silent.silent = true;
         MeterSim sim;
@@ -75,6 +87,7 @@ private Q_SLOTS:
         QVERIFY2(!path.isEmpty(), qPrintable(sim.errorString()));
         DialogOwner owner;
         QtMessageBox realBox(owner);
+        realBox.setButtonTexts(EditionTexts::buttonTexts());
         ShellFixture f(portOnSimulator(path), false, nullptr, &realBox);
         frmMain& main = f.loadMain();
         owner.setMainWindow(&main);
@@ -96,8 +109,16 @@ private Q_SLOTS:
         QCOMPARE(main.NumDocs(), 1);
     }
 
-    // A read-out cancelled in the data-set window: "Import error!".
+    // A read-out cancelled in the data-set window: "Import error!", in every edition.
+    void importCancelled_data() {
+        QTest::addColumn<QString>("edition");
+        for (const char* edition : {"eng", "ger", "fre", "spa"})
+            QTest::newRow(edition) << QString::fromLatin1(edition);
+    }
     void importCancelled() {
+        QFETCH(QString, edition);
+        useEdition(edition);
+        QVERIFY(EditionTexts::installQtTranslations(edition));
         MeterProfile p = quantorix();
         p.faults.insert(QStringLiteral("U.581"), MeterFault::silence());
         MeterSim sim;
@@ -105,6 +126,7 @@ private Q_SLOTS:
         QVERIFY2(!path.isEmpty(), qPrintable(sim.errorString()));
         DialogOwner owner;
         QtMessageBox realBox(owner);
+        realBox.setButtonTexts(EditionTexts::buttonTexts());
         ShellFixture f(portOnSimulator(path), false, nullptr, &realBox);
         frmMain& main = f.loadMain();
         owner.setMainWindow(&main);
@@ -112,7 +134,7 @@ private Q_SLOTS:
         SeenBox recognised;
         answerNextBox(recognised);
         main.MenuDeviceSearch();
-        QCOMPARE(recognised.text, QStringLiteral("Quantorix recognized!"));
+        QCOMPARE(recognised.text, QStringLiteral("Quantorix ") + LoadResString(1061));
         QVERIFY(f.services->device().Online());
 
         QPointer<frmDocument> doc = main.ActiveDocument();
@@ -121,7 +143,7 @@ private Q_SLOTS:
         cancelWaitThenAnswer(box);
         doc->MenuImport();
         QVERIFY(box.seen);
-        QCOMPARE(box.text, QStringLiteral("Import error!"));
+        QCOMPARE(box.text, LoadResString(1036));
         QCOMPARE(box.parent.data(), &main);
         QVERIFY(doc);
         QVERIFY(!doc->Busy());
