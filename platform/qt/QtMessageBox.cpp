@@ -201,9 +201,17 @@ std::optional<QString> QtFileDialogs::chosen(std::optional<QString> path) {
     return path;
 }
 
+QFileDialog* QtFileDialogs::newDialog(const FileDialogRequest& r) const {
+    auto* dlg =
+        new QFileDialog(m_owner.parentForDialog(), r.title, startPath(r), toQtFilter(r.filter));
+    // A desktop's own dialog (GTK, a portal) speaks the desktop's language, not the edition's:
+    // Qt's dialog carries the edition's translation.
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    return dlg;
+}
+
 std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r) {
-    OwnedDialog dlg(
-        new QFileDialog(m_owner.parentForDialog(), r.title, startPath(r), toQtFilter(r.filter)));
+    OwnedDialog dlg(newDialog(r));
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
     dlg->setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (dlg.exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
@@ -212,8 +220,7 @@ std::optional<QString> QtFileDialogs::openFile(const FileDialogRequest& r) {
 }
 
 std::optional<QString> QtFileDialogs::saveFile(const FileDialogRequest& r) {
-    OwnedDialog dlg(
-        new QFileDialog(m_owner.parentForDialog(), r.title, startPath(r), toQtFilter(r.filter)));
+    OwnedDialog dlg(newDialog(r));
     dlg->setAcceptMode(QFileDialog::AcceptSave);
     dlg->setFileMode(QFileDialog::AnyFile);
     if (!r.defaultSuffix.isEmpty())

@@ -11,6 +11,8 @@
 // login, a console), else the main window. Never the active window as such: that may be a modeless
 // window (the wait window) that closes while the box runs, and Qt deletes a closed window with
 // WA_DeleteOnClose in the next event loop, the box's own, together with its children.
+class QFileDialog;
+
 class DialogOwner {
 public:
     // Set by the start-up before the main window loads; a deleted main window counts as none.
@@ -60,6 +62,7 @@ public:
 private:
     std::optional<QString> chosen(std::optional<QString> path);
     QString startPath(const FileDialogRequest& request) const;
+    QFileDialog* newDialog(const FileDialogRequest& request) const;
 
     const DialogOwner& m_owner;
     QString m_documentsFolder;

@@ -133,6 +133,7 @@ private Q_SLOTS:
         DialogOwner owner;
         QtFileDialogs dialogs(owner);
         QStringList labels, filters, buttons;
+        bool nativeAllowed = true;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             labels =
                 QStringList{d->labelText(QFileDialog::LookIn), d->labelText(QFileDialog::FileName),
@@ -140,6 +141,8 @@ private Q_SLOTS:
             filters = d->nameFilters();
             buttons =
                 QStringList{d->labelText(QFileDialog::Accept), d->labelText(QFileDialog::Reject)};
+            // A desktop's own dialog would speak the desktop's language.
+            nativeAllowed = !d->testOption(QFileDialog::DontUseNativeDialog);
             d->reject();
         });
         FileDialogRequest request;
@@ -153,6 +156,7 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QCOMPARE(filters, QStringList({filter}));
         QTEST(buttons, "buttons");
+        QVERIFY(!nativeAllowed);
     }
 
     void filterPattern_data() {
