@@ -1,6 +1,7 @@
 // The two record windows and the lot editor, offscreen: what they show after the load, their
 // buttons, the lot editor's typing rules and its round trip, the texts of all four editions
 // (none cut, none covering another), F1, and the box after a cancelled read on the real Qt box.
+#include "FakeMainHost.h"
 #include "FakePrinter.h"
 #include "GraficsFixture.h"
 #include "RecordRig.h"
@@ -29,37 +30,6 @@
 using namespace RecordRigData;
 
 namespace {
-
-// The main window as the record windows see it: it owns the wait window and records the pointer.
-class FakeMainHost : public MainHost {
-public:
-    QWidget window;
-    QList<int> pointers;
-
-    QWidget* MainWidget() override { return &window; }
-    int NumDocs() override { return 0; }
-    void SetStatusBarCOM(const QString&, const QString&) override {}
-    void SetStatusBarDevice(const QString&, const QString&) override {}
-    void SetStatusBarUserName(const QString&) override {}
-    void SetMousePointer(int code) override { pointers << code; }
-    bool ToolbarIsChecked() override { return true; }
-    bool MeterBusy() override { return false; }
-    bool UpdateMenuAndToolbar(bool) override { return true; }
-    void MenuFileNew() override {}
-    void MenuFileOpen() override {}
-    void MenuFileExit() override {}
-    void MenuDeviceSearch() override {}
-    void MenuChangeUser() override {}
-    void MenuProgsUserDef() override {}
-    void MenuCalProtPH() override {}
-    void MenuCalProtTurb() override {}
-    void MenuViewToolbar() override {}
-    void MenuWindowCascade() override {}
-    void MenuWindowTileHorizontal() override {}
-    void MenuWindowTileVertical() override {}
-    void MenuHelpApp() override {}
-    void MenuHelpAbout() override {}
-};
 
 QString text(const QWidget* window, const char* name) {
     if (auto* label = window->findChild<QLabel*>(QLatin1String(name)))

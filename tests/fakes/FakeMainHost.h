@@ -1,5 +1,6 @@
 #pragma once
-// The main window as the program windows see it: records the pointer and owns nothing else.
+// The main window as the program and record windows see it: it owns their wait window and records
+// the mouse pointer they set.
 #include "base/ui/MainHost.h"
 
 #include <QList>
