@@ -5,6 +5,7 @@
 // share of one core the process used and the longest refresh, the longest the window stood still.
 // Exits non-zero when a step gives a wrong listing or a box is
 // shown (not when it is slow).
+#include "BenchFakes.h"
 #include "BenchSupport.h"
 
 #include "base/CConfig.h"
@@ -41,106 +42,7 @@ using bench::Step;
 
 namespace {
 
-class CountingBox : public IMessageBox {
-public:
-    MsgButton show(const MessageRequest& r) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(r.text));
-        ++shown;
-        return MsgButton::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-};
-
-class NoDialogs : public IFileDialogs {
-public:
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
-
-// No meter: the console reads no programs from one and lists the directory only.
-class NoPort : public ISerialPort {
-public:
-    SerialError open(int, qint32) override { return {SerialError::Kind::NoSuchDevice, 2, {}}; }
-    SerialError close() override { return {}; }
-    bool isOpen() const override { return false; }
-    void clear() override {}
-    SerialError write(const QByteArray&) override { return {SerialError::Kind::Other, 5, {}}; }
-    QByteArray readAll() override { return {}; }
-};
-
-class Folders : public ISpecialFolders {
-public:
-    explicit Folders(const QString& root) : m_root(root) {}
-    QString documents() const override { return m_root + "/work"; }
-    QString appData() const override { return m_root + "/appdata"; }
-    QString programFolder() const override { return QStringLiteral(KOLVAR_PROGRAM_DIR); }
-
-private:
-    QString m_root;
-};
-
-class NoTrash : public ITrash {
-public:
-    bool moveToTrash(const QString&, QString*) override { return false; }
-};
-
-// A main window that is not there: the console alone is timed.
-class IdleHost : public MainHost {
-public:
-    QWidget* MainWidget() override { return nullptr; }
-    int NumDocs() override { return 1; }
-    void SetStatusBarCOM(const QString&, const QString&) override {}
-    void SetStatusBarDevice(const QString&, const QString&) override {}
-    void SetStatusBarUserName(const QString&) override {}
-    void SetMousePointer(int) override {}
-    bool ToolbarIsChecked() override { return true; }
-    bool MeterBusy() override { return false; }
-    bool UpdateMenuAndToolbar(bool) override { return true; }
-    void MenuFileNew() override {}
-    void MenuFileOpen() override {}
-    void MenuFileExit() override {}
-    void MenuDeviceSearch() override {}
-    void MenuChangeUser() override {}
-    void MenuProgsUserDef() override {}
-    void MenuCalProtPH() override {}
-    void MenuCalProtTurb() override {}
-    void MenuViewToolbar() override {}
-    void MenuWindowCascade() override {}
-    void MenuWindowTileHorizontal() override {}
-    void MenuWindowTileVertical() override {}
-    void MenuHelpApp() override {}
-    void MenuHelpAbout() override {}
-};
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray programFile(int number) {
-    return "NO;MODEL;CUV;LAMBDA;MRB;MRE;E0;SLOPE;RES;FORM;UNIT;USER;BLANKREQ;CALPSB;CALREQ\r\n" +
-           QByteArray::number(number) +
-           ";Fe;16;436;0.05;4.00;0.000;1.234;0.01;Fe;mg/l;Jane;1;1;0\r\nPAIRS_OF_VARIATES" +
-           QByteArray("\r\n0.5;0.43").repeated(10);
-}
-
-// 9,800 measured-value files, 100 worksheets and the 100 program files 900 to 999.
-void makeWorkDir(const QString& dir) {
-    QDir().mkpath(dir);
-    const QByteArray dataSet = "METER;S/N;USER;DATE;TIME\r\nQuantorix;23110457;Jane;3/4/2026;"
-                               "9:05:11\r\n\r\nNO;DATE;TIME;ID;PROG" +
-                               QByteArray("\r\n1;05.03.12;09:05:11;1;302").repeated(25);
-    for (int k = 0; k < 9800; ++k)
-        writeFile(QStringLiteral("%1/data %2.csv").arg(dir).arg(k, 5, 10, QChar('0')), dataSet);
-    for (int k = 0; k < 100; ++k)
-        writeFile(QStringLiteral("%1/report %2.xls").arg(dir).arg(k), QByteArray(4096, '\x09'));
-    for (int n = 900; n < 1000; ++n)
-        writeFile(QStringLiteral("%1/prog %2.csv").arg(dir).arg(n), programFile(n));
-}
+using namespace bench;
 
 // Times every tick of a timer: from the moment its event arrives to the end of the slots it runs
 // (connected after the window's own). A heartbeat would measure the same but cost a share of
@@ -173,7 +75,7 @@ void idle(int seconds) {
 }
 
 struct Rig {
-    explicit Rig(const QString& root) : folders(root) {}
+    explicit Rig(const QString& root) : folders(root, QStringLiteral(KOLVAR_PROGRAM_DIR)) {}
     CountingBox box;
     NoDialogs dialogs;
     QtClock clock;

@@ -2,6 +2,7 @@
 // the first argument): save, open, the grid's fill, the record walk and the worksheet export
 // (which holds at most 65,528 records: a larger data set is refused). Prints one line per step
 // with its time and peak memory; exits non-zero when a step fails (not when it is slow).
+#include "BenchFakes.h"
 #include "BenchSupport.h"
 
 #include "base/StringTable.h"
@@ -22,18 +23,7 @@ using bench::Step;
 
 namespace {
 
-class CountingBox : public IMessageBox {
-public:
-    MsgButton show(const MessageRequest& r) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(r.text));
-        ++shown;
-        return MsgButton::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-};
+using bench::CountingBox;
 
 const QDateTime Stamp(QDate(2012, 3, 5), QTime(9, 7, 5));
 

@@ -3,6 +3,8 @@
 // last, plus one empty ".csv". The console lists every five seconds; the first listing reads what
 // it must, every later one only looks at names, sizes and times. Prints one line per step; exits
 // non-zero when a step gives a wrong listing or boxes pile up (not when it is slow).
+#include "BenchFakes.h"
+
 #include "base/CConfig.h"
 #include "base/StringTable.h"
 #include "meter/CCommunication.h"
@@ -25,77 +27,11 @@
 
 namespace {
 
-class CountingBox : public IMessageBox {
-public:
-    MsgButton show(const MessageRequest& r) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(r.text));
-        ++shown;
-        return MsgButton::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-};
+using namespace bench;
 
-// No meter: the listing never talks to one.
-class NoPort : public ISerialPort {
-public:
-    SerialError open(int, qint32) override { return {SerialError::Kind::NoSuchDevice, 2, {}}; }
-    SerialError close() override { return {}; }
-    bool isOpen() const override { return false; }
-    void clear() override {}
-    SerialError write(const QByteArray&) override { return {SerialError::Kind::Other, 5, {}}; }
-    QByteArray readAll() override { return {}; }
-};
-
-class Folders : public ISpecialFolders {
-public:
-    explicit Folders(const QString& root) : m_root(root) {}
-    QString documents() const override { return m_root + "/work"; }
-    QString appData() const override { return m_root + "/appdata"; }
-    QString programFolder() const override { return m_root; }
-
-private:
-    QString m_root;
-};
-
-class NoTrash : public ITrash {
-public:
-    bool moveToTrash(const QString&, QString*) override { return false; }
-};
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray programFile(int number) {
-    return "NO;MODEL;CUV;LAMBDA;MRB;MRE;E0;SLOPE;RES;FORM;UNIT;USER;BLANKREQ;CALPSB;CALREQ\r\n" +
-           QByteArray::number(number) +
-           ";Fe;16;436;0.05;4.00;0.000;1.234;0.01;Fe;mg/l;Jane;1;1;0\r\nPAIRS_OF_VARIATES" +
-           QByteArray("\r\n0.5;0.43").repeated(10);
-}
-
-QByteArray dataSetFile(int k) {
-    QByteArray text = "METER;S/N;USER;DATE;TIME\r\nQuantorix;23110457;Jane;3/4/2026;9:05:11\r\n\r\n"
-                      "NO;DATE;TIME;ID;PROG;CIT;AR/BV;DIL;VALUE1;UNIT1;VALID1;VALUE2;UNIT2;VALID2";
-    for (int r = 1; r <= 25; ++r)
-        text += "\r\n" + QByteArray::number(r) + ";05.03.12;09:05:11;" +
-                QByteArray::number(k % 100) + ";302;PO4-P;AR;1:1;0.25;mg/l;OK;1.5;mg/l P;OK";
-    return text;
-}
-
-void makeWorkDir(const QString& dir) {
-    QDir().mkpath(dir);
-    for (int k = 0; k < 9800; ++k)
-        writeFile(QStringLiteral("%1/data %2.csv").arg(dir).arg(k, 5, 10, QChar('0')),
-                  dataSetFile(k));
-    for (int k = 0; k < 100; ++k)
-        writeFile(QStringLiteral("%1/report %2.xls").arg(dir).arg(k), QByteArray(4096, '\x09'));
-    for (int n = 900; n < 1000; ++n)
-        writeFile(QStringLiteral("%1/prog %2.csv").arg(dir).arg(n), programFile(n));
+// The 10,000 files and one empty ".csv", which is no program file.
+void makeWorkDirWithEmptyFile(const QString& dir) {
+    makeWorkDir(dir);
     writeFile(dir + "/empty.csv", {});
 }
 
@@ -136,13 +72,13 @@ int main(int argc, char** argv) {
     const QString workDir = root.path() + "/work";
     QElapsedTimer t;
     t.start();
-    makeWorkDir(workDir);
+    makeWorkDirWithEmptyFile(workDir);
     std::printf("%-40s %8.2f ms\n", "make 10,000 files", double(t.nsecsElapsed()) / 1e6);
 
     CountingBox box;
     NoPort port;
     QtClock clock;
-    Folders folders(root.path());
+    Folders folders(root.path(), root.path());
     NoTrash trash;
     SerialLink link(port, clock, box);
     CCommunication comm(link);

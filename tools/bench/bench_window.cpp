@@ -3,6 +3,7 @@
 // painted at its top and at its end, and a file whose one record holds a 10 MB field, opened and
 // painted again. Prints one line per step with its time and peak memory; exits non-zero when a
 // step fails (not when it is slow).
+#include "BenchFakes.h"
 #include "BenchSupport.h"
 
 #include "base/CIni.h"
@@ -27,52 +28,7 @@ using bench::Step;
 
 namespace {
 
-class CountingBox : public IMessageBox {
-public:
-    MsgButton show(const MessageRequest& r) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(r.text));
-        ++shown;
-        return MsgButton::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    int shown = 0;
-};
-
-class NoDialogs : public IFileDialogs {
-public:
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
-
-// A main window that is not there: the data-set window alone is timed.
-class IdleHost : public MainHost {
-public:
-    QWidget* MainWidget() override { return nullptr; }
-    int NumDocs() override { return 1; }
-    void SetStatusBarCOM(const QString&, const QString&) override {}
-    void SetStatusBarDevice(const QString&, const QString&) override {}
-    void SetStatusBarUserName(const QString&) override {}
-    void SetMousePointer(int) override {}
-    bool ToolbarIsChecked() override { return true; }
-    bool MeterBusy() override { return false; }
-    bool UpdateMenuAndToolbar(bool) override { return true; }
-    void MenuFileNew() override {}
-    void MenuFileOpen() override {}
-    void MenuFileExit() override {}
-    void MenuDeviceSearch() override {}
-    void MenuChangeUser() override {}
-    void MenuProgsUserDef() override {}
-    void MenuCalProtPH() override {}
-    void MenuCalProtTurb() override {}
-    void MenuViewToolbar() override {}
-    void MenuWindowCascade() override {}
-    void MenuWindowTileHorizontal() override {}
-    void MenuWindowTileVertical() override {}
-    void MenuHelpApp() override {}
-    void MenuHelpAbout() override {}
-};
+using namespace bench;
 
 // The measured-value file alone; no meter, no export, no printer.
 class FileOnly : public IDocumentServices {
