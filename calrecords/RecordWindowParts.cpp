@@ -1,14 +1,10 @@
 #include "calrecords/RecordWindowParts.h"
 
-#include "base/ErrorBox.h"
-#include "base/LogoRule.h"
 #include "base/ui/Controls.h"
 #include "base/ui/DialogWindow.h"
 #include "base/ui/ToolbarIcons.h"
 #include "base/ui/Twips.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QLabel>
 
 QLabel* NewCaptionLabel(QWidget* parent, const char* name) {
@@ -45,20 +41,16 @@ bool LoadRecordPictures(QWidget& window, QLabel& imgHead, QLabel& imgLogo, IMess
     imgHead.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     imgHead.setFixedHeight(banner.height());
 
-    const QString logo = LogoPath(ini, programFolder);
-    if (logo.isEmpty())
+    switch (LoadLogo(imgLogo, box, ini, programFolder)) {
+    case LogoLoad::None:
         return true;
-    QImageReader reader(logo);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        ShowErrorBox(box, QStringLiteral("Invalid picture: %1 (%2)")
-                              .arg(QDir::toNativeSeparators(logo), reader.errorString()));
+    case LogoLoad::Invalid:
         return false;
+    case LogoLoad::Loaded:
+        imgLogo.show();
+        return true;
     }
-    imgLogo.setPixmap(QPixmap::fromImage(picture));
-    imgLogo.resize(picture.size());
-    imgLogo.show();
-    return true;
+    return false;
 }
 
 void PlaceLogo(const QWidget& window, QLabel& imgHead, QLabel& imgLogo) {

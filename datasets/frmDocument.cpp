@@ -1,7 +1,5 @@
 #include "datasets/frmDocument.h"
 
-#include "base/ErrorBox.h"
-#include "base/LogoRule.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
 #include "base/ui/DialogWindow.h"
@@ -15,11 +13,9 @@
 #include "meter/SerialLink.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -308,20 +304,7 @@ bool frmDocument::LoadPictures() {
     picHead->setPixmap(m_banner);
     picHead->resize(m_banner.size());
 
-    const QString logo = LogoPath(s.ini, s.programFolder);
-    if (!logo.isEmpty()) {
-        QImageReader reader(logo);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            ShowErrorBox(s.messageBox,
-                         QStringLiteral("Invalid picture: %1 (%2)")
-                             .arg(QDir::toNativeSeparators(logo), reader.errorString()));
-            return false;
-        }
-        imgLogo->setPixmap(QPixmap::fromImage(picture));
-        imgLogo->resize(picture.size());
-    }
-    return true;
+    return LoadLogo(*imgLogo, s.messageBox, s.ini, s.programFolder) != LogoLoad::Invalid;
 }
 
 // ---- layout ------------------------------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "programs/frmProgConsole.h"
 
-#include "base/ErrorBox.h"
-#include "base/LogoRule.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
 #include "base/ui/DialogWindow.h"
@@ -18,11 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,19 +237,9 @@ void frmProgConsole::LoadPictures() {
     imgHead->setFixedHeight(banner.height());
     cmdChangeWorkDir->setIcon(QIcon(ImageListPicture(QStringLiteral("ChangeWorkDir"))));
 
-    const QString logo = LogoPath(m_services.ini, m_services.programFolder);
-    if (logo.isEmpty())
+    if (LoadLogo(*imgLogo, m_services.messageBox, m_services.ini, m_services.programFolder) !=
+        LogoLoad::Loaded)
         return;
-    QImageReader reader(logo);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        ShowErrorBox(m_services.messageBox,
-                     QStringLiteral("Invalid picture: %1 (%2)")
-                         .arg(QDir::toNativeSeparators(logo), reader.errorString()));
-        return;
-    }
-    imgLogo->setPixmap(QPixmap::fromImage(picture));
-    imgLogo->resize(picture.size());
     auto* onBanner = new QHBoxLayout(imgHead);
     onBanner->setContentsMargins(0, 0, 0, 0);
     onBanner->addStretch(1);

@@ -1,7 +1,5 @@
 #include "programs/frmProgEdit.h"
 
-#include "base/ErrorBox.h"
-#include "base/LogoRule.h"
 #include "base/StringTable.h"
 #include "base/ui/Controls.h"
 #include "base/ui/DialogWindow.h"
@@ -16,12 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,20 +302,9 @@ void frmProgEdit::LoadPictures() {
     imgHead->setPixmap(banner);
     imgHead->resize(banner.size());
 
-    const QString logo = LogoPath(m_services.ini, m_services.programFolder);
-    if (logo.isEmpty())
-        return;
-    QImageReader reader(logo);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        ShowErrorBox(m_services.messageBox,
-                     QStringLiteral("Invalid picture: %1 (%2)")
-                         .arg(QDir::toNativeSeparators(logo), reader.errorString()));
-        return;
-    }
-    imgLogo->setPixmap(QPixmap::fromImage(picture));
-    imgLogo->resize(picture.size());
-    imgLogo->show();
+    if (LoadLogo(*imgLogo, m_services.messageBox, m_services.ini, m_services.programFolder) ==
+        LogoLoad::Loaded)
+        imgLogo->show();
 }
 
 void frmProgEdit::SetTabOrder() {

@@ -2,7 +2,6 @@
 
 #include "base/CIni.h"
 #include "base/ErrorBox.h"
-#include "base/LogoRule.h"
 #include "base/Version.h"
 #include "base/ui/Controls.h"
 #include "base/ui/DialogWindow.h"
@@ -15,7 +14,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -146,17 +144,14 @@ bool frmAbout::LoadPictures() {
 
     imgHead->setPixmap(ImageListPicture(QStringLiteral("Head")));
 
-    const QString logo = LogoPath(m_ini, m_programFolder);
-    if (!logo.isEmpty()) {
-        QImageReader reader(logo);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            ShowErrorBox(m_box, QStringLiteral("Invalid picture: %1 (%2)")
-                                    .arg(QDir::toNativeSeparators(logo), reader.errorString()));
-            return false;
-        }
-        imgLogo->setPixmap(QPixmap::fromImage(picture));
+    switch (LoadLogo(*imgLogo, m_box, m_ini, m_programFolder, LogoLabel::KeepsSize)) {
+    case LogoLoad::None:
+        break;
+    case LogoLoad::Invalid:
+        return false;
+    case LogoLoad::Loaded:
         imgLogo->raise();
+        break;
     }
 
     QString error;

@@ -18,7 +18,9 @@
 #include <QString>
 #include <Qt>
 
+class CIni;
 class IMessageBox;
+class QLabel;
 class QWidget;
 
 inline constexpr Qt::WindowFlags FixedDialogFlags =
@@ -28,3 +30,11 @@ inline constexpr Qt::WindowFlags FixedDialogFlags =
 // Sets "Main.ico" as the window's icon. A missing or unreadable picture shows the standard error
 // box with the reason, leaves the icon as it was and returns false.
 bool LoadMainIcon(QWidget& window, IMessageBox& box, const QString& programFolder);
+
+// The manufacturer's logo that Settings.ini names, in imgLogo: the label takes the picture's size,
+// or keeps its own (the About box's fixed frame). A logo that is named and exists but cannot be
+// read shows the standard error box with the reason.
+enum class LogoLoad { None, Loaded, Invalid };
+enum class LogoLabel { FitsPicture, KeepsSize };
+LogoLoad LoadLogo(QLabel& imgLogo, IMessageBox& box, const CIni& ini, const QString& programFolder,
+                  LogoLabel label = LogoLabel::FitsPicture);
