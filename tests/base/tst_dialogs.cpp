@@ -1,5 +1,7 @@
 #include "Fakes.h"
 #include "GraficsFixture.h"
+#include "base/CIni.h"
+#include "base/ui/DialogWindow.h"
 #include "base/ui/frmChangeDir.h"
 #include "base/ui/frmConfirm.h"
 
@@ -131,6 +133,57 @@ private Q_SLOTS:
         whileShown(&dlg,
                    [&] { QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton); });
         QCOMPARE(dlg.Result(), false);
+    }
+
+    // ---- the manufacturer's logo, shared by every window with a banner ----
+
+    void logo_data() {
+        QTest::addColumn<QByteArray>("logoBytes"); // empty: no logo file
+        QTest::addColumn<bool>("keepsSize");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QSize>("labelSize");
+        QTest::newRow("no logo file")
+            << QByteArray() << false << int(LogoLoad::None) << QSize(10, 10);
+        QTest::newRow("label fits the picture")
+            << QByteArray("picture") << false << int(LogoLoad::Loaded) << QSize(120, 30);
+        QTest::newRow("label keeps its frame")
+            << QByteArray("picture") << true << int(LogoLoad::Loaded) << QSize(10, 10);
+        QTest::newRow("damaged logo") << QByteArray("GIF89a this is no picture") << false
+                                      << int(LogoLoad::Invalid) << QSize(10, 10);
+    }
+    void logo() {
+        QFETCH(QByteArray, logoBytes);
+        QFETCH(bool, keepsSize);
+        QFETCH(int, result);
+        QFETCH(QSize, labelSize);
+        GraficsFixture program;
+        const QString logoFile = program.dir.filePath(QStringLiteral("Grafics/Logo_0.gif"));
+        if (logoBytes == "picture") {
+            // Qt writes no GIF; the reader goes by the content when the name's type fails.
+            QImage picture(120, 30, QImage::Format_RGB32);
+            picture.fill(Qt::darkBlue);
+            QVERIFY(picture.save(logoFile, "PNG"));
+        } else if (!logoBytes.isEmpty()) {
+            QFile f(logoFile);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(logoBytes) == logoBytes.size());
+        }
+        FakeMessageBox box;
+        CIni ini(box);
+        QLabel imgLogo;
+        imgLogo.resize(10, 10);
+        const LogoLoad got = LoadLogo(imgLogo, box, ini, program.path(),
+                                      keepsSize ? LogoLabel::KeepsSize : LogoLabel::FitsPicture);
+        QCOMPARE(int(got), result);
+        QCOMPARE(imgLogo.size(), labelSize);
+        QCOMPARE(imgLogo.pixmap().isNull(), got != LogoLoad::Loaded);
+        if (got == LogoLoad::Invalid) {
+            QCOMPARE(box.shown.size(), 1);
+            QVERIFY2(box.shown[0].text.startsWith(QStringLiteral("Invalid picture: ")) &&
+                         box.shown[0].text.contains(QDir::toNativeSeparators(logoFile)),
+                     qPrintable(box.shown[0].text));
+        } else {
+            QVERIFY(box.shown.isEmpty());
+        }
     }
 
     // ---- directory chooser ----
