@@ -1,5 +1,6 @@
 #include "programs/ProgConsoleFlow.h"
 
+#include "base/BusyGuard.h"
 #include "base/ErrorBox.h"
 #include "base/StringTable.h"
 #include "platform/FileDialogs.h"
@@ -20,25 +21,12 @@ constexpr int ListPlaces = 100;
 } // namespace
 
 // One command at a time: a second one (from a yield of the first) is refused.
-class ProgConsoleFlow::Command {
+class ProgConsoleFlow::Command : public BusyGuard {
 public:
-    explicit Command(ProgConsoleFlow& flow) : m_flow(flow), m_acquired(!flow.m_busy) {
-        if (m_acquired)
-            m_flow.m_busy = true;
-        else
-            m_flow.m_host.selectionChanged(); // a refused click leaves the selection as it was
+    explicit Command(ProgConsoleFlow& flow) : BusyGuard(flow.m_busy) {
+        if (!*this)
+            flow.m_host.selectionChanged(); // a refused click leaves the selection as it was
     }
-    ~Command() {
-        if (m_acquired)
-            m_flow.m_busy = false;
-    }
-    Command(const Command&) = delete;
-    Command& operator=(const Command&) = delete;
-    explicit operator bool() const { return m_acquired; }
-
-private:
-    ProgConsoleFlow& m_flow;
-    bool m_acquired;
 };
 
 namespace {

@@ -1,5 +1,6 @@
 #include "programs/ProgEditFlow.h"
 
+#include "base/BusyGuard.h"
 #include "base/ErrorBox.h"
 #include "base/StringTable.h"
 #include "platform/FileDialogs.h"
@@ -18,23 +19,9 @@ constexpr int DefaultPointer = 0;
 const QString CrLf = QStringLiteral("\r\n");
 } // namespace
 
-class ProgEditFlow::Command {
+class ProgEditFlow::Command : public BusyGuard {
 public:
-    explicit Command(ProgEditFlow& flow) : m_flow(flow), m_acquired(!flow.m_busy) {
-        if (m_acquired)
-            m_flow.m_busy = true;
-    }
-    ~Command() {
-        if (m_acquired)
-            m_flow.m_busy = false;
-    }
-    Command(const Command&) = delete;
-    Command& operator=(const Command&) = delete;
-    explicit operator bool() const { return m_acquired; }
-
-private:
-    ProgEditFlow& m_flow;
-    bool m_acquired;
+    explicit Command(ProgEditFlow& flow) : BusyGuard(flow.m_busy) {}
 };
 
 ProgEditFlow::ProgEditFlow(IProgEditHost& host, IProgConsoleLink& console, IProgramStore& store,
