@@ -164,14 +164,21 @@ bool CPrint::FinishPrintout(bool ok) {
 bool CPrint::PrintMVals(const QString& strDeviceName, const QString& strSerNo,
                         const QString& strUser, const QDateTime& mvalDate,
                         const QByteArray& strMVals) {
-    try {
+    return Guarded([&] {
         if (!BeginPrintout(jobTitle(QString(), strDeviceName, strSerNo)))
             return false;
         m_yieldPerPage = true;
         PrintMValsHeader(strDeviceName, strSerNo, strUser, mvalDate);
         const bool ok = !m_failed && PrintMValsTable(strDeviceName, strMVals);
         return FinishPrintout(ok);
+    });
+}
+
+bool CPrint::Guarded(const std::function<bool()>& printout) {
+    try {
+        return printout();
     } catch (const std::exception& e) {
+        // The job is dropped, not left half sent.
         if (m_printer)
             m_printer->abortDocument();
         ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
@@ -212,7 +219,7 @@ bool CPrint::PrintMValsTable(const QString& strDeviceName, const QByteArray& str
 }
 
 bool CPrint::PrintCalProtocol(const CalProtocolSource& record) {
-    try {
+    return Guarded([&] {
         QString meter, serNo, user;
         if (!record.GetProtocolHeader(meter, serNo, user))
             return false;
@@ -222,12 +229,7 @@ bool CPrint::PrintCalProtocol(const CalProtocolSource& record) {
         const bool ok =
             PrintCalProtocolHeader(record, meter, serNo, user) && PrintCalProtocolBody(record);
         return FinishPrintout(ok);
-    } catch (const std::exception& e) {
-        if (m_printer)
-            m_printer->abortDocument();
-        ShowErrorBox(m_box, QString::fromLocal8Bit(e.what()));
-        return false;
-    }
+    });
 }
 
 bool CPrint::PrintCalProtocolHeader(const CalProtocolSource& record, const QString& strMeter,

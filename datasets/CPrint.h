@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class CalProtocolSource;
 class IClock;
@@ -53,6 +54,8 @@ public:
     static constexpr int MinLinesPerPage = 9;
 
 private:
+    // Runs a printout; an exception from it ends the job and shows its text in the error box.
+    bool Guarded(const std::function<bool()>& printout);
     bool BeginPrintout(const QString& title);
     bool PreparePage();
     void PrintLine(const QString& text);
