@@ -1,4 +1,4 @@
-// Calibration-line statistics: the spec's two worked examples, its failure cases, the mended ones
+// Calibration-line statistics: two worked examples computed by hand, the failure cases, the mended ones
 // (falling lines, pairs that are degenerate within rounding, arithmetic beyond doubles), Student's
 // t, and the measuring-range check in single precision.
 #include "Fakes.h"
@@ -38,7 +38,7 @@ class TestCalibration : public QObject {
 private slots:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
 
-    // Values from the spec, to the places it gives them.
+    // Values worked out by hand, to the places the method's documentation gives them.
     void workedExamples_data() {
         QTest::addColumn<Values>("x");
         QTest::addColumn<Values>("y");

@@ -1,4 +1,4 @@
-// Array arithmetic: the six members on the spec's cases, counts at and beyond the array, and the
+// Array arithmetic: the six members on hand-worked cases, counts at and beyond the array, and the
 // error box for sums that leave the range of doubles.
 #include "Fakes.h"
 #include "programs/CMath.h"

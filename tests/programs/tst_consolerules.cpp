@@ -10,7 +10,7 @@ Q_DECLARE_METATYPE(ConsoleState)
 Q_DECLARE_METATYPE(ConsoleButtons)
 
 namespace {
-// The enabled buttons by their spec names, for readable rows.
+// The enabled buttons by their control names, for readable rows.
 ConsoleButtons enabled(std::initializer_list<const char*> names) {
     ConsoleButtons b;
     for (const char* n : names) {

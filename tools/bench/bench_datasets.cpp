@@ -50,7 +50,7 @@ void walks(const QByteArray& mvals, int n) {
     bool ok = WalkRecords(mvals, 14, true, count);
     report("WalkRecords", walk, ok && records == n);
 
-    // The walk as the spec has it, yielding once per cut: on the first 100,000 records only.
+    // The walk as the read-out runs it, yielding once per cut: on the first 100,000 records only.
     const int yielding = qMin(n, 100000);
     const QByteArray part = bench::photometerRecords(yielding);
     records = 0;
