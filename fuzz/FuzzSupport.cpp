@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "base/StringTable.h"
+#include "meter/MeterCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,6 +85,16 @@ void clearFolder() {
     QDir dir(folder());
     for (const QString& name : filesInFolder())
         dir.remove(name);
+}
+
+QByteArray answerTaken(const QList<QByteArray>& pieces) {
+    QByteArray answer;
+    for (const QByteArray& piece : pieces) {
+        answer += piece;
+        if (answer.endsWith(MeterAnswer::OK) || answer.endsWith(MeterAnswer::Error))
+            break;
+    }
+    return answer;
 }
 
 void fail(const char* condition, const char* file, int line) {

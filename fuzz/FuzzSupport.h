@@ -26,6 +26,10 @@ QStringList filesInFolder();
 // Empties folder().
 void clearFolder();
 
+// What the serial link takes of a meter answer that arrives in these pieces: it looks for a
+// terminator after each piece and stops at the first piece that ends with one.
+QByteArray answerTaken(const QList<QByteArray>& pieces);
+
 [[noreturn]] void fail(const char* condition, const char* file, int line);
 
 } // namespace Fuzz

@@ -15,18 +15,6 @@
 
 namespace {
 
-// What the link takes of an answer that arrives in these pieces: it looks for a terminator after
-// each piece and stops at the first piece that ends with one.
-QByteArray taken(const QList<QByteArray>& pieces) {
-    QByteArray answer;
-    for (const QByteArray& piece : pieces) {
-        answer += piece;
-        if (answer.endsWith(MeterAnswer::OK) || answer.endsWith(MeterAnswer::Error))
-            break;
-    }
-    return answer;
-}
-
 // Plays the answers in turn and notes what the link took as the answer to each command.
 struct ScriptedMeter {
     QList<QByteArray> answers;
@@ -38,7 +26,7 @@ struct ScriptedMeter {
         FakeSerialPort::Script script;
         const QByteArray answer = answers.isEmpty() ? QByteArray() : answers.takeFirst();
         const QList<QByteArray> pieces = answer.split('\x1F');
-        lastAnswerTo[frame.chopped(2)] = taken(pieces);
+        lastAnswerTo[frame.chopped(2)] = Fuzz::answerTaken(pieces);
         for (const QByteArray& piece : pieces)
             script.append(FakeSerialPort::data(piece));
         // Whatever did not end the answer, the silence that follows outlasts any answer time.

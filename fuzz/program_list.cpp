@@ -20,18 +20,6 @@ using namespace ProgramProtocol;
 
 namespace {
 
-// What the link takes of an answer that arrives in these pieces: it stops at the first piece
-// that ends the answer with a terminator.
-QByteArray taken(const QList<QByteArray>& pieces) {
-    QByteArray answer;
-    for (const QByteArray& piece : pieces) {
-        answer += piece;
-        if (answer.endsWith(MeterAnswer::OK) || answer.endsWith(MeterAnswer::Error))
-            break;
-    }
-    return answer;
-}
-
 struct ScriptedMeter {
     QList<QByteArray> answers;
     QByteArray listAnswer;
@@ -47,7 +35,7 @@ struct ScriptedMeter {
         const QByteArray answer = answers.isEmpty() ? QByteArray() : answers.takeFirst();
         const QList<QByteArray> pieces = answer.split('\x1F');
         if (command == "U.512") {
-            listAnswer = taken(pieces);
+            listAnswer = Fuzz::answerTaken(pieces);
             listAnswered = true;
         }
         FakeSerialPort::Script script;
