@@ -4,17 +4,13 @@
 // text. Time runs ten times faster than the wall clock for the answer times (one "second" is
 // 100 ms), so the faults that end in a time-out stay short.
 #include "Fakes.h"
+#include "MeterOnCom1.h"
 #include "base/CConfig.h"
 #include "base/CLogin.h"
 #include "calrecords/CCalProtocol.h"
 #include "datasets/CPrint.h"
-#include "meter/CCommunication.h"
-#include "meter/CDevice.h"
-#include "meter/SerialLink.h"
-#include "platform/SerialPort.h"
 #include "platform/qt/QtPrinter.h"
 #include "tools/metersim/CalibrationRecords.h"
-#include "tools/metersim/MeterSim.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,18 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int MsPerSecond = 100;
-
-class ScaledClock : public IClock {
-public:
-    ScaledClock() { m_timer.start(); }
-    qint64 monotonicSeconds() const override { return m_timer.elapsed() / MsPerSecond; }
-    QDateTime now() const override { return QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)); }
-
-private:
-    QElapsedTimer m_timer;
-};
 
 QByteArray contents(const QString& file) {
     QFile f(file);
@@ -95,42 +79,29 @@ class TestCalRecordsE2E : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<MeterSim> sim;
-    std::unique_ptr<QtSerialPort> port;
-    ScaledClock clock;
+    ScaledClock clock{QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9))};
     FakeMessageBox box;
     FakeSpecialFolders folders;
-    std::unique_ptr<SerialLink> link;
-    std::unique_ptr<CCommunication> comm;
-    std::unique_ptr<CDevice> device;
+    std::unique_ptr<MeterOnCom1> com1;
     std::unique_ptr<CLogin> login;
     std::unique_ptr<CConfig> config;
     std::unique_ptr<CCalProtocol> cal;
 
     // The meter on COM1, found and identified as the program does at start.
     void meterOnline(const MeterProfile& profile) {
-        sim = std::make_unique<MeterSim>();
-        const QString linkPath = dir.filePath(QStringLiteral("meter"));
-        QVERIFY2(!sim->start(profile, linkPath).isEmpty(), qPrintable(sim->errorString()));
-        port = std::make_unique<QtSerialPort>(ComPortMap::pinnedOnly({{1, linkPath}}));
-        link = std::make_unique<SerialLink>(*port, clock, box);
-        link->setClockTick(MsPerSecond);
-        comm = std::make_unique<CCommunication>(*link);
-        device = std::make_unique<CDevice>(*link, *comm, box);
+        com1 = std::make_unique<MeterOnCom1>(profile, dir.path(), clock, box,
+                                             ScaledClock::MsPerSecond);
+        QVERIFY2(com1->startError.isEmpty(), qPrintable(com1->startError));
         login = std::make_unique<CLogin>();
         login->setUserName(QStringLiteral("J\u00F6rg"));
         config = std::make_unique<CConfig>(folders, box);
-        cal = std::make_unique<CCalProtocol>(*link, *comm, *device, *login, *config, box);
+        cal = std::make_unique<CCalProtocol>(com1->link, com1->comm, com1->device, *login, *config,
+                                             box);
         QString name, serial;
-        QCOMPARE(device->Recognise(name, serial), 0);
-        sim->clearLog();
+        QCOMPARE(com1->device.Recognise(name, serial), 0);
+        com1->sim->clearLog();
     }
-    QList<QByteArray> frames() const {
-        QList<QByteArray> out;
-        for (const MeterFrame& f : sim->receivedFrames())
-            out << f.text;
-        return out;
-    }
+    QList<QByteArray> frames() const { return com1->frames(); }
     static MeterProfile quantorix() {
         MeterProfile p;
         p.model = QStringLiteral("Quantorix");
@@ -157,11 +128,7 @@ private slots:
         cal.reset();
         config.reset();
         login.reset();
-        device.reset();
-        comm.reset();
-        link.reset();
-        port.reset();
-        sim.reset();
+        com1.reset();
         box.clear();
         QLocale::setDefault(QLocale::c());
     }
@@ -226,7 +193,7 @@ private slots:
 
         QVERIFY(cal->UpdateFromMeter(true));
         QCOMPARE(frames(), (QList<QByteArray>{"U.400", "U.586"}));
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isOpen());
         QCOMPARE(cal->Record().CalPts, points);
 
         const QString saved = file("CalProt pH 20241201");
@@ -308,12 +275,12 @@ private slots:
         QFETCH(bool, read);
         QFETCH(int, boxes);
         meterOnline(quantorix());
-        sim->setFault(QStringLiteral("U.586"), fault.once());
+        com1->sim->setFault(QStringLiteral("U.586"), fault.once());
         QCOMPARE(cal->UpdateFromMeter(true), read);
         QCOMPARE(cal->IsProtocolValid(), read);
         QCOMPARE(box.shown.size(), boxes);
         QCOMPARE(cal->ReadFailureReported(), boxes == 1);
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isOpen());
 
         // An unplugged meter comes back under a new device a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(cal->UpdateFromMeter(true), 5000);
@@ -323,12 +290,12 @@ private slots:
     // The wait window's Cancel during the read.
     void cancelled() {
         meterOnline(quantorix());
-        sim->setFault(QStringLiteral("U.585"), MeterFault::delay(300).once());
-        QTimer::singleShot(100, [this] { link->COMStop(); });
+        com1->sim->setFault(QStringLiteral("U.585"), MeterFault::delay(300).once());
+        QTimer::singleShot(100, [this] { com1->link.COMStop(); });
         QVERIFY(!cal->UpdateFromMeter(false));
         QVERIFY(!cal->IsProtocolValid());
         QVERIFY(box.shown.isEmpty());
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isOpen());
         QTest::qWait(300);
         QVERIFY(cal->UpdateFromMeter(false));
     }

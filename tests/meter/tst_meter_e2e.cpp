@@ -3,6 +3,7 @@
 // (one "second" of the answer times is 100 ms), so that silent tries do not dominate the suite;
 // everything else is the program's own code path.
 #include "Fakes.h"
+#include "MeterOnCom1.h"
 #include "datasets/CImportMVal.h"
 #include "meter/CCommunication.h"
 #include "meter/CDevice.h"
@@ -21,18 +22,6 @@
 namespace {
 const QByteArray OK = QByteArrayLiteral("\r\n!\r\n>");
 const QByteArray ERR = QByteArrayLiteral("\r\n?\r\n>");
-constexpr int MsPerSecond = 100;
-
-class ScaledClock : public IClock {
-public:
-    ScaledClock() { m_timer.start(); }
-    qint64 monotonicSeconds() const override { return m_timer.elapsed() / MsPerSecond; }
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-
-private:
-    QElapsedTimer m_timer;
-};
-
 MeterProfile profile(const QString& model, const QString& firmware, int baud = 19200) {
     MeterProfile p;
     p.model = model;
@@ -81,10 +70,9 @@ class TestMeterE2E : public QObject {
             ComPortMap::pinnedFrom([&](const QString& key) { return ports.value(key); });
         port = std::make_unique<QtSerialPort>(ComPortMap::pinnedOnly(pinned));
         link = std::make_unique<SerialLink>(*port, clock, box);
-        link->setClockTick(MsPerSecond);
-        comm = std::make_unique<CCommunication>(*link, [this](const QString& c, const QString& b) {
-            tries << c + '|' + b;
-        });
+        link->setClockTick(ScaledClock::MsPerSecond);
+        comm = std::make_unique<CCommunication>(
+            *link, [this](const QString& c, const QString& b) { tries << c + '|' + b; });
     }
     QList<QByteArray> frames(int i) const {
         QList<QByteArray> out;
@@ -209,23 +197,26 @@ private slots:
         const QList<QByteArray> four{"U.400", "U.400", "U.597", "U.595", "U.596"};
         const QList<QByteArray> five = four + QList<QByteArray>{"U.592"};
         const QString code = QString::fromLatin1(CDevice::CalLineOptionCode1());
-        QTest::newRow("Quantorix 1.80") << "Quantorix" << "1.80" << QVariant("NONE") << false << 0
-                                        << false << four;
+        QTest::newRow("Quantorix 1.80")
+            << "Quantorix"
+            << "1.80" << QVariant("NONE") << false << 0 << false << four;
         QTest::newRow("K-5200 Pro 2.05 with option")
-            << "K-5200 Pro" << "2.05" << QVariant("CAL;" + code) << false << 0 << true << five;
-        QTest::newRow("Clavo 55 T 1.60") << "Clavo 55 T" << "1.60" << QVariant("") << false << 0
-                                         << false << four;
-        QTest::newRow("Quantorix 1.79") << "Quantorix" << "1.79" << QVariant("") << false << -2
-                                        << false << four;
-        QTest::newRow("unreadable firmware")
-            << "Quantorix" << "1.8" << QVariant("") << false << -2 << false
-            << QList<QByteArray>{"U.400", "U.400", "U.597"};
-        QTest::newRow("unknown model") << "Photo 9000" << "2.05" << QVariant("") << false << -1
-                                       << false << five;
-        QTest::newRow("options refused") << "K-5200" << "2.00" << QVariant() << false << -1
-                                         << false << five;
-        QTest::newRow("silent meter") << "Quantorix" << "2.05" << QVariant("") << true << -1
-                                      << false << QList<QByteArray>(5, "U.400");
+            << "K-5200 Pro"
+            << "2.05" << QVariant("CAL;" + code) << false << 0 << true << five;
+        QTest::newRow("Clavo 55 T 1.60") << "Clavo 55 T"
+                                         << "1.60" << QVariant("") << false << 0 << false << four;
+        QTest::newRow("Quantorix 1.79") << "Quantorix"
+                                        << "1.79" << QVariant("") << false << -2 << false << four;
+        QTest::newRow("unreadable firmware") << "Quantorix"
+                                             << "1.8" << QVariant("") << false << -2 << false
+                                             << QList<QByteArray>{"U.400", "U.400", "U.597"};
+        QTest::newRow("unknown model") << "Photo 9000"
+                                       << "2.05" << QVariant("") << false << -1 << false << five;
+        QTest::newRow("options refused") << "K-5200"
+                                         << "2.00" << QVariant() << false << -1 << false << five;
+        QTest::newRow("silent meter")
+            << "Quantorix"
+            << "2.05" << QVariant("") << true << -1 << false << QList<QByteArray>(5, "U.400");
     }
     void identification() {
         QFETCH(QString, model);
@@ -255,7 +246,8 @@ private slots:
         QTest::addColumn<int>("family");
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("columns");
-        QTest::newRow("250 photometer records") << int(MeterFamily::Photometer) << "Quantorix" << 14;
+        QTest::newRow("250 photometer records")
+            << int(MeterFamily::Photometer) << "Quantorix" << 14;
         QTest::newRow("250 turbidimeter records")
             << int(MeterFamily::Turbidimeter) << "Clavo 55 IR" << 7;
     }
@@ -276,11 +268,11 @@ private slots:
         TableConfig cfg;
         QCOMPARE(device.GetTableConfig(cfg, name), columns);
         int count = 0;
-        QVERIFY(CImportMVal::WalkRecords(mvals, cfg.count(), true,
-                                         [&](int k, const RecordBuffer& rec) {
-                                             ++count;
-                                             return rec[0] == QByteArray::number(k);
-                                         }));
+        QVERIFY(
+            CImportMVal::WalkRecords(mvals, cfg.count(), true, [&](int k, const RecordBuffer& rec) {
+                ++count;
+                return rec[0] == QByteArray::number(k);
+            }));
         QCOMPARE(count, 250);
         QCOMPARE(frames(0).mid(frames(0).size() - 2), (QList<QByteArray>{"U.400", "U.581"}));
         QVERIFY(!link->isOpen());
@@ -315,8 +307,8 @@ private slots:
         QByteArray mvals = "old";
         QCOMPARE(import.GetMVals(mvals), ok);
         QCOMPARE(mvals, text);
-        const QList<QByteArray> sent = ok ? QList<QByteArray>{"U.400", "U.581"}
-                                          : QList<QByteArray>{"U.400"};
+        const QList<QByteArray> sent =
+            ok ? QList<QByteArray>{"U.400", "U.581"} : QList<QByteArray>{"U.400"};
         QCOMPARE(frames(0), sent);
         QVERIFY(!link->isOpen());
         QVERIFY(box.shown.isEmpty());
@@ -358,7 +350,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(!import.GetMVals(mvals));
-        QVERIFY2(t.elapsed() < 4 * MsPerSecond, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 4 * ScaledClock::MsPerSecond,
+                 qPrintable(QString::number(t.elapsed())));
         QVERIFY(mvals.isEmpty());
         QCOMPARE(box.shown.size(), 1);
         QCOMPARE(box.shown[0].icon, MsgIcon::Critical);

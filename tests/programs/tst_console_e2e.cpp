@@ -4,22 +4,18 @@
 #include "FakeMainHost.h"
 #include "Fakes.h"
 #include "GraficsFixture.h"
+#include "MeterOnCom1.h"
 
 #include "base/CConfig.h"
 #include "base/CIni.h"
 #include "base/CLogin.h"
 #include "base/ui/frmWait.h"
-#include "meter/CCommunication.h"
-#include "meter/CDevice.h"
-#include "meter/SerialLink.h"
-#include "platform/SerialPort.h"
 #include "platform/qt/QtMessageBox.h"
 #include "programs/CCalibration.h"
 #include "programs/CUsrDefProg.h"
 #include "programs/ProgramSession.h"
 #include "programs/frmProgConsole.h"
 #include "programs/frmProgEdit.h"
-#include "tools/metersim/MeterSim.h"
 
 #include <QApplication>
 #include <QFile>
@@ -113,11 +109,7 @@ class TestConsoleE2E : public QObject {
     FakeTrash trash;
     QtClock clock;
     std::unique_ptr<CIni> ini;
-    std::unique_ptr<MeterSim> sim;
-    std::unique_ptr<QtSerialPort> port;
-    std::unique_ptr<SerialLink> link;
-    std::unique_ptr<CCommunication> comm;
-    std::unique_ptr<CDevice> device;
+    std::unique_ptr<MeterOnCom1> com1;
     std::unique_ptr<CConfig> config;
     std::unique_ptr<CLogin> login;
     std::unique_ptr<CUsrDefProg> store;
@@ -126,23 +118,18 @@ class TestConsoleE2E : public QObject {
     std::unique_ptr<frmProgConsole> console;
 
     void connectMeter(const MeterProfile& p) {
-        sim = std::make_unique<MeterSim>();
-        const QString linkPath = dir.filePath(QStringLiteral("meter"));
-        QVERIFY2(!sim->start(p, linkPath).isEmpty(), qPrintable(sim->errorString()));
-        port = std::make_unique<QtSerialPort>(ComPortMap::pinnedOnly({{1, linkPath}}));
-        link = std::make_unique<SerialLink>(*port, clock, *box);
-        comm = std::make_unique<CCommunication>(*link);
-        device = std::make_unique<CDevice>(*link, *comm, *box);
+        com1 = std::make_unique<MeterOnCom1>(p, dir.path(), clock, *box);
+        QVERIFY2(com1->startError.isEmpty(), qPrintable(com1->startError));
         config = std::make_unique<CConfig>(*folders, *box);
         login = std::make_unique<CLogin>();
         login->setUserName(QStringLiteral("Jane"));
-        store = std::make_unique<CUsrDefProg>(*link, *comm, *device, *config, trash, *box,
-                                              [] { QCoreApplication::processEvents(); });
+        store = std::make_unique<CUsrDefProg>(com1->link, com1->comm, com1->device, *config, trash,
+                                              *box, [] { QCoreApplication::processEvents(); });
         calibration = std::make_unique<CCalibration>(*box);
-        session = std::make_unique<ProgramSession>(*device, *login, *link);
+        session = std::make_unique<ProgramSession>(com1->device, *login, com1->link);
         QString name, serial;
-        QCOMPARE(device->Recognise(name, serial), int(CDevice::Recognised));
-        sim->clearLog();
+        QCOMPARE(com1->device.Recognise(name, serial), int(CDevice::Recognised));
+        com1->sim->clearLog();
     }
 
     frmProgConsole* loadConsole() {
@@ -152,10 +139,10 @@ class TestConsoleE2E : public QObject {
                           *ini,
                           pictures.path(),
                           [this] {
-                              link->COMStop();
+                              com1->link.COMStop();
                               store->StopUpdate();
                           },
-                          [this] { return link->isBusy(); }};
+                          [this] { return com1->link.isBusy(); }};
         ProgramServices ps{*store, *session, *calibration, {}};
         console = std::make_unique<frmProgConsole>(main, ws, ps, &main.window);
         console->Load();
@@ -184,11 +171,7 @@ private slots:
         store.reset();
         login.reset();
         config.reset();
-        device.reset();
-        comm.reset();
-        link.reset();
-        port.reset();
-        sim.reset();
+        com1.reset();
         folders.reset();
     }
 
@@ -210,7 +193,7 @@ private slots:
 
     void cancelledLoadEndsInTheRealBox() {
         connectMeter(quantorix({k901, k905}));
-        sim->setFault(QStringLiteral("U.513"), MeterFault::delay(3000));
+        com1->sim->setFault(QStringLiteral("U.513"), MeterFault::delay(3000));
         BoxAnswerer boxes;
         cancelTheWaitWindow();
         frmProgConsole* w = loadConsole();
@@ -218,7 +201,7 @@ private slots:
         QVERIFY(boxes.owners.first()); // its owner lived on until the box was answered
         QVERIFY(items(list("lstProgsMeter")).isEmpty());
         QVERIFY(!button(w, "cmdNewProgram")->isEnabled());
-        QVERIFY(!link->isBusy());
+        QVERIFY(!com1->link.isBusy());
         QVERIFY(w->isVisible());
     }
 
@@ -232,7 +215,7 @@ private slots:
         file.close();
         frmProgConsole* w = loadConsole();
         list("lstProgsPC")->setCurrentRow(0);
-        sim->setFault(QStringLiteral("U.500"), MeterFault::disconnect(0));
+        com1->sim->setFault(QStringLiteral("U.500"), MeterFault::disconnect(0));
         BoxAnswerer boxes;
         button(w, "cmdCopyToMeter")->click();
         // The port's own reason, then the command's one message; nothing piles up after them.
@@ -240,14 +223,14 @@ private slots:
         QCOMPARE(boxes.texts.last(), QStringLiteral("Saving of program failed!"));
         QCOMPARE(items(list("lstProgsMeter")), QStringList{"901"});
         QCOMPARE(items(list("lstProgsPC")), QStringList{"960   (new.csv)"});
-        QVERIFY(!link->isBusy());
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isBusy());
+        QVERIFY(!com1->link.isOpen());
     }
 
     void programSentFromTheEditor() {
         connectMeter(quantorix({k901}));
         frmProgConsole* w = loadConsole();
-        sim->clearLog();
+        com1->sim->clearLog();
         BoxAnswerer boxes;
         QString shownAfterSend;
         whenUp<frmProgEdit>([&](frmProgEdit* editor) {
@@ -262,8 +245,8 @@ private slots:
         button(w, "cmdNewProgram")->click();
         QCOMPARE(boxes.texts, QStringList{"Program successfully saved!"});
         QCOMPARE(shownAfterSend, QStringLiteral("900"));
-        QVERIFY(sim->waitForFrames(4, 2000));
-        QCOMPARE(sim->receivedFrames().at(1).text,
+        QVERIFY(com1->sim->waitForFrames(4, 2000));
+        QCOMPARE(com1->sim->receivedFrames().at(1).text,
                  QByteArray("U.500#14,900,Zn,16,436,0.05,1.5,0.000,1.234,0.01,Zn,mg/l,1,1,0"));
         QCOMPARE(items(list("lstProgsMeter")), (QStringList{"900", "901"}));
         QCOMPARE(list("lstProgsMeter")->currentRow(), 0);

@@ -4,13 +4,9 @@
 // unplugged adapter and a cancel. Time runs ten times faster than the wall clock (one "second" of
 // the answer time is 100 ms), so that time-outs do not dominate the suite.
 #include "Fakes.h"
+#include "MeterOnCom1.h"
 #include "base/CConfig.h"
-#include "meter/CCommunication.h"
-#include "meter/CDevice.h"
-#include "meter/SerialLink.h"
-#include "platform/SerialPort.h"
 #include "programs/CUsrDefProg.h"
-#include "tools/metersim/MeterSim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,18 +16,6 @@
 #include <memory>
 
 namespace {
-constexpr int MsPerSecond = 100;
-
-class ScaledClock : public IClock {
-public:
-    ScaledClock() { m_timer.start(); }
-    qint64 monotonicSeconds() const override { return m_timer.elapsed() / MsPerSecond; }
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-
-private:
-    QElapsedTimer m_timer;
-};
-
 const QByteArray k901 = "901,Fe-1,16,436,0.05,4.00,0.000,1.234,0.01,Fe,mg/l,1,1,0";
 const QByteArray k905 = "905,NH4,24,690,0.02,2.50,0.012,0.842,0.01,NH4-N,mg/l,1,0,0";
 const QByteArray k912 = "912,PO4,16,690,0.05,5.00,-0.004,2.115,0.01,PO4-P,\xb5g/l,1,1,1";
@@ -71,48 +55,33 @@ class TestProgramsE2E : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<MeterSim> sim;
-    std::unique_ptr<QtSerialPort> port;
     ScaledClock clock;
     FakeMessageBox box;
     FakeSpecialFolders folders;
     FakeTrash trash;
-    std::unique_ptr<SerialLink> link;
-    std::unique_ptr<CCommunication> comm;
-    std::unique_ptr<CDevice> device;
+    std::unique_ptr<MeterOnCom1> com1;
     std::unique_ptr<CConfig> config;
     std::unique_ptr<CUsrDefProg> store;
     std::function<void()> onYield;
 
     // The meter on COM1, searched and identified; the log then starts empty.
     void connectMeter(const MeterProfile& p) {
-        sim = std::make_unique<MeterSim>();
-        const QString linkPath = dir.filePath(QStringLiteral("meter"));
-        QVERIFY2(!sim->start(p, linkPath).isEmpty(), qPrintable(sim->errorString()));
-        port = std::make_unique<QtSerialPort>(ComPortMap::pinnedOnly({{1, linkPath}}));
-        link = std::make_unique<SerialLink>(*port, clock, box);
-        link->setClockTick(MsPerSecond);
-        comm = std::make_unique<CCommunication>(*link);
-        device = std::make_unique<CDevice>(*link, *comm, box);
+        com1 = std::make_unique<MeterOnCom1>(p, dir.path(), clock, box, ScaledClock::MsPerSecond);
+        QVERIFY2(com1->startError.isEmpty(), qPrintable(com1->startError));
         config = std::make_unique<CConfig>(folders, box);
-        store = std::make_unique<CUsrDefProg>(*link, *comm, *device, *config, trash, box, [this] {
-            QCoreApplication::processEvents();
-            if (onYield)
-                onYield();
-        });
+        store = std::make_unique<CUsrDefProg>(com1->link, com1->comm, com1->device, *config, trash,
+                                              box, [this] {
+                                                  QCoreApplication::processEvents();
+                                                  if (onYield)
+                                                      onYield();
+                                              });
         QString name, serial;
-        QCOMPARE(device->Recognise(name, serial), int(CDevice::Recognised));
+        QCOMPARE(com1->device.Recognise(name, serial), int(CDevice::Recognised));
         QCOMPARE(name, p.model);
-        sim->clearLog();
+        com1->sim->clearLog();
     }
     // What the meter received, waiting for the frames still on their way.
-    QList<QByteArray> frames(int expected = 0) const {
-        sim->waitForFrames(expected, 2000);
-        QList<QByteArray> out;
-        for (const MeterFrame& f : sim->receivedFrames())
-            out << f.text;
-        return out;
-    }
+    QList<QByteArray> frames(int expected = 0) const { return com1->frames(expected); }
     QStringList listed() const {
         QStringList numbers;
         int n = 0;
@@ -121,7 +90,7 @@ class TestProgramsE2E : public QObject {
     }
     QList<QByteArray> meterNumbers() const {
         QList<QByteArray> out;
-        for (const auto& p : sim->programs())
+        for (const auto& p : com1->sim->programs())
             out << p.at(0);
         return out;
     }
@@ -134,11 +103,7 @@ private slots:
     void cleanup() {
         store.reset();
         config.reset();
-        device.reset();
-        comm.reset();
-        link.reset();
-        port.reset();
-        sim.reset();
+        com1.reset();
         box.clear();
         onYield = {};
     }
@@ -156,15 +121,15 @@ private slots:
                               "PO4-P", QString::fromUtf16(u"\u00b5g/l"), "---"}));
         QCOMPARE(r.mid(ProgramField::BlankRequired), QStringList({"1", "1", "1"}));
 
-        sim->clearLog();
+        com1->sim->clearLog();
         const QByteArray add903 = "903,Cu,16,436,0.05,8.00,0.000,2.5,0.01,,mg/l,1,0,1";
         QVERIFY(store->AddNew(record(add903)));
         QCOMPARE(frames(4),
                  (QList<QByteArray>{"U.400", "U.500#14," + add903, "U.400", "U.513#1,903"}));
         QCOMPARE(listed(), QStringList({"901", "903", "905", "912"}));
-        QCOMPARE(sim->programs().at(1), add903.split(','));
+        QCOMPARE(com1->sim->programs().at(1), add903.split(','));
 
-        sim->clearLog();
+        com1->sim->clearLog();
         const QByteArray mod905 = "905,NH4-N,24,690,0.02,3.00,0.012,0.842,0.01,NH4,mg/l,0,0,0";
         QVERIFY(store->Modify(record(mod905)));
         QCOMPARE(frames(4),
@@ -173,22 +138,22 @@ private slots:
         QCOMPARE(r[ProgramField::MRE], QStringLiteral("3.00"));
         QCOMPARE(listed(), QStringList({"901", "903", "905", "912"}));
 
-        sim->clearLog();
+        com1->sim->clearLog();
         QVERIFY(store->Delete("901"));
         QCOMPARE(frames(2), (QList<QByteArray>{"U.400", "U.521#1,901"}));
         QCOMPARE(listed(), QStringList({"903", "905", "912"}));
         QCOMPARE(meterNumbers(), (QList<QByteArray>{"903", "905", "912"}));
 
-        sim->clearLog();
+        com1->sim->clearLog();
         QVERIFY(store->DeleteAll());
         QCOMPARE(frames(2), (QList<QByteArray>{"U.400", "U.520"}));
         QCOMPARE(listed(), QStringList());
-        QVERIFY(sim->programs().isEmpty());
+        QVERIFY(com1->sim->programs().isEmpty());
 
         QVERIFY(store->Update());
         QCOMPARE(listed(), QStringList());
         QVERIFY(box.shown.isEmpty());
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isOpen());
     }
 
     // What the meter refuses fails the command and leaves the list as it was.
@@ -215,12 +180,12 @@ private slots:
         connectMeter(meter(model, {k901}));
         QVERIFY(store->Update());
         // Another program stores 905 behind this one's back; the list does not know it.
-        QVERIFY(link->COMInit(1, QStringLiteral("19200"), 4));
+        QVERIFY(com1->link.COMInit(1, QStringLiteral("19200"), 4));
         QByteArray answer;
-        QVERIFY(link->COMSendAndReceive("U.500#14," + k905 + "\r\n", answer));
-        QVERIFY(link->COMDeinit());
+        QVERIFY(com1->link.COMSendAndReceive("U.500#14," + k905 + "\r\n", answer));
+        QVERIFY(com1->link.COMDeinit());
         QCOMPARE(answer, QByteArray("\r\n!\r\n>"));
-        sim->clearLog();
+        com1->sim->clearLog();
         bool ok = true;
         if (op == "add")
             ok = store->AddNew(record(fields));
@@ -278,11 +243,11 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QList<QByteArray>, sent);
         connectMeter(meter("Quantorix", {k901, k905}));
-        sim->setFault(command, fault);
+        com1->sim->setFault(command, fault);
         QCOMPARE(store->Update(), ok);
         QCOMPARE(frames(sent.size()), sent);
         QCOMPARE(listed(), ok && sent.size() > 2 ? QStringList({"901", "905"}) : QStringList());
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isOpen());
         QVERIFY(box.shown.isEmpty());
     }
 
@@ -291,17 +256,17 @@ private slots:
     void unpluggedMidTransfer() {
         connectMeter(meter("Quantorix", {k901, k905}));
         QVERIFY(store->Update());
-        sim->clearLog();
-        sim->setFault("U.513#1,903", MeterFault::disconnect(10).once());
+        com1->sim->clearLog();
+        com1->sim->setFault("U.513#1,903", MeterFault::disconnect(10).once());
         const QByteArray add903 = "903,Cu,16,436,0.05,8.00,0.000,2.5,0.01,,mg/l,1,0,1";
         QVERIFY(!store->AddNew(record(add903)));
         QCOMPARE(box.shown.size(), 1);
         QCOMPARE(box.shown[0].icon, MsgIcon::Critical);
         QCOMPARE(listed(), QStringList({"901", "905"}));
-        QVERIFY(!link->isOpen());
+        QVERIFY(!com1->link.isOpen());
 
         box.clear();
-        sim->setFault("U.513#1,905", MeterFault::disconnect(10).once());
+        com1->sim->setFault("U.513#1,905", MeterFault::disconnect(10).once());
         QVERIFY(!store->Update());
         QCOMPARE(box.shown.size(), 1);
         QCOMPARE(listed(), QStringList());
@@ -329,7 +294,7 @@ private slots:
         QFETCH(QList<QByteArray>, sent);
         connectMeter(meter("Quantorix", {k901, k905, k912}));
         auto unload = [this] {
-            link->COMStop();
+            com1->link.COMStop();
             store->StopUpdate();
         };
         if (where == "yield") {
@@ -338,8 +303,8 @@ private slots:
                 unload();
             };
         } else {
-            sim->setFault(where, MeterFault::split(4, 40).once());
-            connect(sim.get(), &MeterSim::frameReceived, this, [&](const MeterFrame& f) {
+            com1->sim->setFault(where, MeterFault::split(4, 40).once());
+            connect(com1->sim.get(), &MeterSim::frameReceived, this, [&](const MeterFrame& f) {
                 if (f.text == where.toLatin1())
                     QTimer::singleShot(60, unload);
             });
@@ -347,8 +312,8 @@ private slots:
         QVERIFY(!store->Update());
         QCOMPARE(frames(sent.size()), sent);
         QCOMPARE(listed(), QStringList());
-        QVERIFY(!link->isOpen());
-        disconnect(sim.get(), nullptr, this, nullptr);
+        QVERIFY(!com1->link.isOpen());
+        disconnect(com1->sim.get(), nullptr, this, nullptr);
 
         QVERIFY(store->Update());
         QCOMPARE(listed(), QStringList({"901", "905", "912"}));
