@@ -9,6 +9,7 @@
 // Input: the answer's bytes, sent to "U.586" and "U.585" alike.
 #include "FakeSerialPort.h"
 #include "Fakes.h"
+#include "FileSafeRecord.h"
 #include "FuzzSupport.h"
 #include "base/CConfig.h"
 #include "base/CLogin.h"
@@ -75,18 +76,6 @@ void checkPH(const QByteArray& answer, const ParsedRecord& parsed) {
         FUZZ_CHECK(r.VoltValues[i] == (filled ? plain(f[first + 1]) : QString()));
         FUZZ_CHECK(r.TempValues[i] == (filled ? plain(f[first + 2]) : QString()));
     }
-}
-
-CalProtocolRecord fileSafe(CalProtocolRecord r) {
-    for (QString* t :
-         {&r.Meter,    &r.SerNo,  &r.User,     &r.Year,   &r.Month,  &r.Day,    &r.Hour,
-          &r.Min,      &r.Sec,    &r.Interval, &r.Mode,   &r.Slope,  &r.Asy,    &r.Qual,
-          &r.LotTotal, &r.Expiry, &r.Manuf,    &r.StdLow, &r.StdMid, &r.StdHigh})
-        *t = RecordFields::fileSafe(*t);
-    for (int i = 0; i < CalProtocolRecord::MaxCalPts; ++i)
-        for (QString* t : {&r.PHValues[i], &r.VoltValues[i], &r.TempValues[i]})
-            *t = RecordFields::fileSafe(*t);
-    return r;
 }
 
 // Saved with the lot, meter and user made of the answer's own texts as well.

@@ -9,6 +9,7 @@
 // Input: the file's bytes.
 #include "FakeSerialPort.h"
 #include "Fakes.h"
+#include "FileSafeRecord.h"
 #include "FuzzSupport.h"
 #include "base/CConfig.h"
 #include "base/CLogin.h"
@@ -56,18 +57,6 @@ bool writtenByProgram(const QByteArray& bytes, int calPts) {
         return false;
     return isWord(fields[1][3]) && isWord(fields[3][11]) && isWord(fields[3][12]) &&
            fields[5][0] == QByteArray::number(calPts);
-}
-
-CalProtocolRecord fileSafe(CalProtocolRecord r) {
-    for (QString* t :
-         {&r.Meter,    &r.SerNo,  &r.User,     &r.Year,   &r.Month,  &r.Day,    &r.Hour,
-          &r.Min,      &r.Sec,    &r.Interval, &r.Mode,   &r.Slope,  &r.Asy,    &r.Qual,
-          &r.LotTotal, &r.Expiry, &r.Manuf,    &r.StdLow, &r.StdMid, &r.StdHigh})
-        *t = RecordFields::fileSafe(*t);
-    for (int i = 0; i < CalProtocolRecord::MaxCalPts; ++i)
-        for (QString* t : {&r.PHValues[i], &r.VoltValues[i], &r.TempValues[i]})
-            *t = RecordFields::fileSafe(*t);
-    return r;
 }
 
 void checkShape(const QByteArray& text) {
