@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,8 +122,24 @@ void AtomicFile::removeStaleTemporaries(const QString& fileName, StaleForms form
         if (!entry.isSymLink() && entry.isFile() &&
             (isTemporaryOf(name, target.fileName()) ||
              (forms == OwnAndQtForms && isQtTemporaryOf(name, target.fileName()))))
-            ::unlink(native(entry.absoluteFilePath()).constData());
+            removeIfAbandoned(native(entry.absoluteFilePath()));
     }
+}
+
+// Another copy of Kolvar may be saving the same file at this moment: its temporary is locked by
+// its writer until the rename. Only a file that nobody holds is a leftover; a killed save's lock
+// died with it. The lock is taken without waiting, so a clean-up never stalls a save.
+void AtomicFile::removeIfAbandoned(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {}, named {};
+    // Still the same file under that name once locked: not renamed into place meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        ::unlink(path.constData());
+    ::close(fd);
 }
 
 bool AtomicFile::fail(int errorNumber) {
@@ -167,8 +184,11 @@ bool AtomicFile::openTemporary(const QString& finalName) {
         m_tempName = finalName + TempMark + randomSuffix();
         m_fd =
             ::open(native(m_tempName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            break;
+        if (m_fd >= 0) {
+            if (holdTemporary())
+                break;
+            continue;
+        }
         if (errno == EEXIST)
             continue;
         const int why = errno;
@@ -187,6 +207,23 @@ bool AtomicFile::openTemporary(const QString& finalName) {
     struct stat old {};
     if (::stat(native(finalName).constData(), &old) == 0)
         ::fchmod(m_fd, old.st_mode & 07777);
+    return true;
+}
+
+// Marks the new temporary as a save in progress for every clean-up beside it, until the rename.
+// A clean-up that came between the creation and the lock may have taken the file: then another
+// name is tried. A file system without locks still saves, as before.
+bool AtomicFile::holdTemporary() {
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // A clean-up holds it and removes it; leave it to that.
+        closeDescriptor();
+        return false;
+    }
+    struct stat held {};
+    if (::fstat(m_fd, &held) == 0 && held.st_nlink == 0) {
+        closeDescriptor();
+        return false;
+    }
     return true;
 }
 
@@ -249,13 +286,13 @@ bool AtomicFile::finishTemporary() {
         return fail(ENOSPC);
     if (::fsync(m_fd) != 0)
         return fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return fail(errno);
+    // The lock is held across the rename: let go earlier, a clean-up by another copy of Kolvar
+    // could take the temporary just before it gets its name. The bytes are on disk already, so
+    // nothing that closing could report is lost.
     if (::rename(native(m_tempName).constData(), native(m_finalName).constData()) != 0)
         return fail(errno);
     m_tempName.clear();
+    closeDescriptor();
     syncFolder(m_finalName);
     return true;
 }
@@ -267,10 +304,11 @@ void AtomicFile::closeDescriptor() {
 }
 
 void AtomicFile::cancelWriting() {
-    closeDescriptor();
+    // Removed while still locked, so no clean-up can have taken the name for another file.
     if (!m_tempName.isEmpty())
         ::unlink(native(m_tempName).constData());
     m_tempName.clear();
+    closeDescriptor();
     if (isOpen())
         QIODevice::close();
 }

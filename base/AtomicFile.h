@@ -17,7 +17,9 @@
 //   part way then leaves a damaged file.
 // - Temporary files that an earlier save of the same target left behind when it was killed
 //   ("<name>.kolvar-XXXXXX") are removed when the target is next written (and, on request, those
-//   of Qt's save, see removeStaleTemporaries).
+//   of Qt's save, see removeStaleTemporaries). A save holds a lock on its temporary until the
+//   rename, so the temporary of a save that another copy of Kolvar is making at the same moment
+//   is never taken for a leftover.
 #include <QIODevice>
 #include <QString>
 
@@ -60,7 +62,9 @@ private:
     bool fail(int errorNumber);
     bool failWith(Failure failure, const QString& why);
     bool openTemporary(const QString& finalName);
+    bool holdTemporary();
     bool openInPlace(const QString& finalName);
+    static void removeIfAbandoned(const QByteArray& path);
     bool finishInPlace();
     bool finishTemporary();
     void closeDescriptor();

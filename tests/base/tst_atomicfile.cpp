@@ -210,6 +210,24 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("Dir = /new"));
     }
 
+    // A save still being written is no leftover: the clean-up of a second save of the same file
+    // leaves its temporary alone, and both saves succeed. (The same between two processes:
+    // tst_concurrentsaves.)
+    void saveInProgressSurvivesAnotherSave() {
+        const QString dir = m_dir.filePath(QStringLiteral("overlap"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("data.csv"));
+        writeBytes(path, "old");
+        AtomicFile first(path);
+        QVERIFY(first.open());
+        QCOMPARE(first.write("first"), qint64(5));
+        QCOMPARE(save(path, "second"), QByteArray("ok"));
+        QCOMPARE(readBytes(path), QByteArray("second"));
+        QVERIFY2(first.commit(), qPrintable(first.errorString()));
+        QCOMPARE(readBytes(path), QByteArray("first"));
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("data.csv")});
+    }
+
     // A link stays a link: the file it points to gets the new bytes.
     void followsASymbolicLink() {
         const QString dir = m_dir.filePath(QStringLiteral("link"));
