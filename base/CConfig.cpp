@@ -52,6 +52,11 @@ QString CConfig::WorkDir() const {
             break;
         }
     }
+    // The desktop makes the documents folder for a new account; where none did, the folder the
+    // program proposed would greet the user with a failing listing. A folder the user chose that
+    // has gone is left for the user to see.
+    if (!dir.isEmpty() && dir == m_folders.documents() && !QFileInfo::exists(dir))
+        QDir().mkpath(dir);
     return dir;
 }
 

@@ -13,7 +13,8 @@ public:
     CConfig(ISpecialFolders& folders, IMessageBox& box) : m_folders(folders), m_box(box) {}
 
     // The working directory. A missing or empty file is (re)written pointing at the documents
-    // folder first. Empty after an error, which the standard error box has reported.
+    // folder first; when the working directory is the documents folder and that does not exist
+    // yet, it is made. Empty after an error, which the standard error box has reported.
     QString WorkDir() const;
     // Replaces the file by one holding "Dir = " and the path. The old file stays as it was until
     // the new one is complete, even when it is read-only. False after an error (error box shown).

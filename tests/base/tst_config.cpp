@@ -53,6 +53,34 @@ private Q_SLOTS:
         QVERIFY(box.shown.isEmpty());
     }
 
+    // A new account that no desktop set up has no documents folder: the working directory
+    // proposed for it is made, as the desktop would, so the first listing of it works. A folder
+    // the user chose that has gone stays gone; the user is told when it is used.
+    void missingDocumentsFolderIsMadeOnlyWhenItIsTheWorkingDirectory_data() {
+        QTest::addColumn<QString>("stored"); // "" for a first start
+        QTest::addColumn<bool>("made");
+        QTest::newRow("first start") << QString() << true;
+        QTest::newRow("stored documents folder") << QStringLiteral("<docs>") << true;
+        QTest::newRow("chosen folder gone") << QStringLiteral("<gone>") << false;
+    }
+    void missingDocumentsFolderIsMadeOnlyWhenItIsTheWorkingDirectory() {
+        QFETCH(QString, stored);
+        QFETCH(bool, made);
+        FakeSpecialFolders folders;
+        folders.docs = folders.dir.filePath(QStringLiteral("home/Documents"));
+        const QString gone = folders.dir.filePath(QStringLiteral("home/Work"));
+        stored.replace(QStringLiteral("<docs>"), folders.docs).replace(QStringLiteral("<gone>"), gone);
+        if (!stored.isEmpty())
+            writeBytes(configPath(folders), "Dir = " + stored.toUtf8());
+        FakeMessageBox box;
+        CConfig config(folders, box);
+        const QString expected = stored.isEmpty() ? folders.docs : stored;
+        QCOMPARE(config.WorkDir(), expected);
+        QCOMPARE(QFileInfo(expected).isDir(), made);
+        QVERIFY(!QFileInfo::exists(made ? gone : folders.docs));
+        QVERIFY(box.shown.isEmpty());
+    }
+
     void appDataFolderIsCreatedWhenMissing() {
         FakeSpecialFolders folders;
         folders.app = folders.dir.filePath(QStringLiteral("not/yet/there"));

@@ -18,7 +18,9 @@
 #include "programs/frmProgEdit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -189,6 +191,19 @@ private slots:
         QCOMPARE(items(list("lstProgsPC")), QStringList{"960   (PROG 960.csv)"});
         QCOMPARE(console->findChild<QLineEdit*>("txtModel")->text(), QStringLiteral("Fe-1"));
         QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // A new account without a documents folder: the console opens on the folder proposed for
+    // it, made on the way, with no box.
+    void newUserWithoutDocumentsFolder() {
+        QVERIFY(QDir(folders->docs).removeRecursively());
+        connectMeter(quantorix({k901}));
+        BoxAnswerer boxes;
+        loadConsole();
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(QFileInfo(folders->docs).isDir());
+        QVERIFY(items(list("lstProgsPC")).isEmpty());
+        QCOMPARE(items(list("lstProgsMeter")), QStringList{"901"});
     }
 
     void cancelledLoadEndsInTheRealBox() {
