@@ -15,26 +15,36 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace {
+// The design's places that the question's length can change, in pixels.
+QRect framePlace() {
+    return Twips::toRect(240, 120, 3495, 1455);
+}
+QRect textPlace() {
+    return Twips::toRect(240, 240, 3135, 495);
+}
+QRect yesPlace() {
+    return Twips::toRect(240, 720, 1935, 255);
+}
+// As tall as "Yes": the design's 195 twips cut off the round indicator in Qt's styles.
+QRect noPlace() {
+    return Twips::toRect(240, 1080, 2175, 255);
+}
+} // namespace
+
 frmConfirm::frmConfirm(QWidget* owner, IMessageBox& box, const QString& programFolder)
     : QDialog(owner, FixedDialogFlags), m_box(box), m_programFolder(programFolder) {
     setObjectName(QStringLiteral("frmConfirm"));
     setModal(true);
-    setFixedSize(Twips::toSize(4005, 2385));
-
-    fraSelection = NewControl<QGroupBox>(this, "fraSelection", 240, 120, 3495, 1455);
-
-    lblText = NewControl<QLabel>(fraSelection, "lblText", 240, 240, 3135, 495);
+    fraSelection = NewControl<QGroupBox>(this, "fraSelection");
+    lblText = NewControl<QLabel>(fraSelection, "lblText");
     lblText->setWordWrap(true);
     lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    optYes = NewControl<QRadioButton>(fraSelection, "optYes", 240, 720, 1935, 255);
-
-    // As tall as "Yes": the design's 195 twips cut off the round indicator in Qt's styles.
-    optNo = NewControl<QRadioButton>(fraSelection, "optNo", 240, 1080, 2175, 255);
-
-    cmdOK = NewControl<QPushButton>(this, "cmdOK", 480, 1800, 1335, 375);
-
-    cmdCancel = NewControl<QPushButton>(this, "cmdCancel", 2160, 1800, 1335, 375);
+    optYes = NewControl<QRadioButton>(fraSelection, "optYes");
+    optNo = NewControl<QRadioButton>(fraSelection, "optNo");
+    cmdOK = NewControl<QPushButton>(this, "cmdOK");
+    cmdCancel = NewControl<QPushButton>(this, "cmdCancel");
+    Arrange(QSize());
 
     // Neither button is the default: Enter presses the button that has the focus.
     for (QPushButton* b : {cmdOK, cmdCancel}) {
@@ -72,7 +82,34 @@ void frmConfirm::Load() {
 
 bool frmConfirm::SetText(const QString& text) {
     lblText->setText(text);
+    Arrange(TextGrowth());
     return true;
+}
+
+void frmConfirm::Arrange(QSize growth) {
+    const QPoint down(0, growth.height());
+    setFixedSize(Twips::toSize(4005, 2385) + growth);
+    fraSelection->setGeometry(framePlace().adjusted(0, 0, growth.width(), growth.height()));
+    lblText->setGeometry(textPlace().adjusted(0, 0, growth.width(), growth.height()));
+    optYes->setGeometry(yesPlace().translated(down));
+    optNo->setGeometry(noPlace().translated(down));
+    cmdOK->setGeometry(Twips::toRect(480, 1800, 1335, 375).translated(down));
+    cmdCancel->setGeometry(Twips::toRect(2160, 1800, 1335, 375).translated(down));
+}
+
+QSize frmConfirm::TextGrowth() const {
+    const auto needed = [this](int width) {
+        return lblText->fontMetrics()
+            .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, lblText->text())
+            .size();
+    };
+    // A word longer than the line widens the label; the lines then break at that width.
+    const int width = qMax(textPlace().width(), needed(textPlace().width()).width());
+    // The question's room ends where "Yes" begins, not at the bottom of the label's box, which
+    // the design lets reach 15 twips into the option.
+    const int room = yesPlace().top() - textPlace().top();
+    return {width - textPlace().width(), qMax(0, needed(width).height() - room)};
 }
 
 bool frmConfirm::Result() {

@@ -27,6 +27,11 @@ protected:
 
 private:
     void Load();
+    // The design's places, with the question's label, the frame and the dialog grown by
+    // `growth` (pixels), and the options and buttons moved down by its height.
+    void Arrange(QSize growth);
+    // How much more than the design the question needs; none where it fits.
+    QSize TextGrowth() const;
 
     IMessageBox& m_box;
     QString m_programFolder;

@@ -1,9 +1,12 @@
 #include "Fakes.h"
 #include "GraficsFixture.h"
 #include "base/CIni.h"
+#include "base/StringTable.h"
 #include "base/ui/DialogWindow.h"
+#include "base/ui/Twips.h"
 #include "base/ui/frmChangeDir.h"
 #include "base/ui/frmConfirm.h"
+#include "programs/ConsoleRules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +50,92 @@ template <typename T> T* child(QWidget* w, const char* name) {
     return c;
 }
 
+// The widest number the erase question can name in this font: the meter's programs are 900 to
+// 999.
+QString widestProgramNumber(const QFontMetrics& fm) {
+    QString widest = QStringLiteral("900");
+    for (int n = 901; n <= 999; ++n)
+        if (fm.horizontalAdvance(QString::number(n)) > fm.horizontalAdvance(widest))
+            widest = QString::number(n);
+    return widest;
+}
+
+QRect inWindow(const QWidget* w, QRect r) {
+    return r.translated(w->mapTo(w->window(), QPoint(0, 0)));
+}
+
+// The confirmation shows every text whole: the question fits its label and no control lies on
+// its text; each option and button has room for its text, the caption for its title; no two
+// other controls overlap (the design lets the label's box reach into "Yes", so the label is
+// judged by its text), and each lies inside its parent, a control of the frame inside the
+// frame's border.
+QStringList confirmLayoutFaults(QDialog& dlg) {
+    QStringList faults;
+    auto* label = child<QLabel>(&dlg, "lblText");
+    const QRect room = label->contentsRect();
+    const QRect text = label->fontMetrics().boundingRect(
+        QRect(room.topLeft(), QSize(room.width(), QWIDGETSIZE_MAX)),
+        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label->text());
+    const int neededHeight = label->heightForWidth(label->width());
+    if (neededHeight > label->height() || text.width() > room.width())
+        faults << QStringLiteral("question cut: needs %1 by %2, has %3 by %4")
+                      .arg(text.width())
+                      .arg(neededHeight)
+                      .arg(room.width())
+                      .arg(label->height());
+
+    QList<QWidget*> controls;
+    for (QWidget* w : dlg.findChildren<QWidget*>())
+        if (w->isVisibleTo(&dlg) && !w->objectName().isEmpty())
+            controls << w;
+    for (QWidget* w : controls) {
+        const QRect parentRoom =
+            w->parentWidget() == &dlg ? dlg.rect() : w->parentWidget()->contentsRect();
+        if (!parentRoom.contains(w->geometry()))
+            faults << w->objectName() + QStringLiteral(" outside its parent");
+        if (w != label && w != label->parentWidget() &&
+            inWindow(w, w->rect()).intersects(inWindow(label, text)))
+            faults << w->objectName() + QStringLiteral(" covers the question");
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            const QSize needed = b->sizeHint();
+            if (needed.width() > b->width() || b->fontMetrics().height() > b->height())
+                faults << QStringLiteral("%1 cut: \"%2\" needs %3 by %4, has %5 by %6")
+                              .arg(b->objectName(), b->text())
+                              .arg(needed.width())
+                              .arg(b->fontMetrics().height())
+                              .arg(b->width())
+                              .arg(b->height());
+        }
+    }
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            if (controls[i] != label && controls[j] != label &&
+                controls[i]->parentWidget() == controls[j]->parentWidget() &&
+                controls[i]->geometry().intersects(controls[j]->geometry()))
+                faults << controls[i]->objectName() + QStringLiteral(" overlaps ") +
+                              controls[j]->objectName();
+
+    // The title bar as the style lays it out for this width, with its icon and close button.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&dlg);
+    bar.titleBarFlags = dlg.windowFlags();
+    bar.titleBarState = 0;
+    bar.rect = QRect(0, 0, dlg.width(), dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    bar.icon = dlg.windowIcon();
+    const QRect caption =
+        dlg.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &dlg);
+    if (dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()) > caption.width())
+        faults << QStringLiteral("caption \"%1\" cut").arg(dlg.windowTitle());
+    return faults;
+}
+
+// Saves a picture of the window when KOLVAR_SCREENSHOTS names a folder, for a person to look at.
+void keepPicture(QWidget* w, const QString& name) {
+    if (qEnvironmentVariableIsSet("KOLVAR_SCREENSHOTS"))
+        w->grab().save(
+            QStringLiteral("%1/%2.png").arg(qEnvironmentVariable("KOLVAR_SCREENSHOTS"), name));
+}
+
 QTreeWidgetItem* entryFor(QTreeWidget* list, const QString& path) {
     QTreeWidgetItemIterator it(list);
     for (; *it; ++it)
@@ -58,6 +149,8 @@ class TestDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { useEdition(QStringLiteral("eng")); }
+    // A case of another edition that fails midway leaves the next one in English all the same.
+    void cleanup() { useEdition(QStringLiteral("eng")); }
 
     // ---- confirmation ----
 
@@ -121,6 +214,45 @@ private Q_SLOTS:
         });
         QCOMPARE(dlg.Result(), result);
         QCOMPARE(focusAtShow, child<QPushButton>(&dlg, "cmdCancel"));
+    }
+
+    // The two questions the console asks, in every edition, the one about a single program with
+    // the widest number it can name: each shows whole, and the dialog grows only where its text
+    // needs it.
+    void confirmShowsItsTextsWhole_data() {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<bool>("eraseAll");
+        for (const char* e : {"eng", "ger", "fre", "spa"}) {
+            QTest::addRow("%s, the selected program", e) << QString::fromLatin1(e) << false;
+            QTest::addRow("%s, all programs", e) << QString::fromLatin1(e) << true;
+        }
+    }
+    void confirmShowsItsTextsWhole() {
+        QFETCH(QString, edition);
+        QFETCH(bool, eraseAll);
+        useEdition(edition);
+        GraficsFixture program;
+        FakeMessageBox box;
+        frmConfirm dlg(nullptr, box, program.path());
+        const QFontMetrics fm = child<QLabel>(&dlg, "lblText")->fontMetrics();
+        const QString question =
+            eraseAll ? LoadResString(1099) : ConsoleRules::EraseQuestion(widestProgramNumber(fm));
+        QVERIFY(dlg.SetText(question));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        keepPicture(&dlg,
+                    QStringLiteral("frmConfirm-%1-%2").arg(edition, eraseAll ? "all" : "one"));
+        const QStringList faults = confirmLayoutFaults(dlg);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        // Beyond the design only what the question lacks: its room reaches from the label's top
+        // to "Yes"; a question that fits leaves the dialog as designed.
+        const QRect designText = Twips::toRect(240, 240, 3135, 495);
+        const int designRoom = Twips::toRect(240, 720, 1935, 255).top() - designText.top();
+        const int needed = fm.boundingRect(QRect(0, 0, designText.width(), QWIDGETSIZE_MAX),
+                                           Qt::TextWordWrap, question)
+                               .height();
+        QCOMPARE(dlg.size(), Twips::toSize(4005, 2385) + QSize(0, qMax(0, needed - designRoom)));
     }
 
     void confirmMissingIconKeepsTheSafePreset() {
