@@ -140,6 +140,35 @@ private slots:
         QCOMPARE(got.toHex(' '), bytes.toHex(' '));
     }
 
+    // Which record an integer cell becomes at the edges of 0..65535, judged after the rounding
+    // half to even: the value as the meter's text, or as a number.
+    void integerCellEdges_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("bytes");
+        const char* integerHead = "0200 0900 0000 0000 000003";
+        const char* numberHead = "0300 0f00 0000 0000 000003";
+        const auto integer = [&](const char* v) { return hex(integerHead) + hex(v); };
+        const auto number = [&](const char* v) { return hex(numberHead) + hex(v); };
+        QTest::newRow("65535 is an integer") << QVariant(65535.0) << integer("ffff");
+        QTest::newRow("65536 is a number") << QVariant(65536.0) << number("000000000000f040");
+        QTest::newRow("65535.4 rounds to the integer 65535")
+            << QVariant(QByteArray("65535.4")) << integer("ffff");
+        QTest::newRow("65535.5 rounds to 65536, a number")
+            << QVariant(QByteArray("65535.5")) << number("000000000000f040");
+        QTest::newRow("65534.5 rounds to the integer 65534")
+            << QVariant(65534.5) << integer("feff");
+        QTest::newRow("0 is an integer") << QVariant(0.0) << integer("0000");
+        QTest::newRow("-0.5 rounds to the integer 0") << QVariant(-0.5) << integer("0000");
+        QTest::newRow("-1 is a number") << QVariant(-1.0) << number("000000000000f0bf");
+    }
+    void integerCellEdges() {
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, bytes);
+        const QByteArray got =
+            body([&value](CExcelFile& x) { QCOMPARE(x.WriteValue(0, 0, 3, 0, 1, 1, value), 0); });
+        QCOMPARE(got.toHex(' '), bytes.toHex(' '));
+    }
+
     void labelLengthLimit() {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
