@@ -53,7 +53,10 @@ frmMain::frmMain(Services& services, QWidget* parent) : QMainWindow(parent), m_s
 
 frmMain::~frmMain() {
     // The data-set windows, closed ones waiting for deletion included, go with the frame; they
-    // must not report back to a window that is half gone.
+    // must not report back to a window that is half gone. Nor must the frame area: QWidget's
+    // destructor closes the window after this body, and hiding the child windows makes the area
+    // report a newly active one.
+    disconnect(m_mdi, nullptr, this, nullptr);
     for (frmDocument* doc : findChildren<frmDocument*>())
         disconnect(doc, nullptr, this, nullptr);
     m_docs.clear();

@@ -326,6 +326,28 @@ private Q_SLOTS:
         QVERIFY(ownItem(main, "mnuFileNew"));
     }
 
+    // Deleting the main window with a data-set window open: QWidget's destructor closes the frame
+    // after frmMain's own part is gone, and hiding the child windows makes the frame area report
+    // a newly active one. Nothing of the main window may still be connected to hear it.
+    void deletedWithDataSetWindowOpen() {
+        ShellFixture f;
+        frmMain& main = f.loadMain();
+        QVERIFY(main.ActiveDocument());
+        auto* area = main.findChild<QMdiArea*>(QStringLiteral("mdiArea"));
+        const QObject* dying = &main;
+        int reports = 0;
+        bool mainHeard = false;
+        // Connected after the main window's own connection, so it runs after it would have.
+        QObject::connect(area, &QMdiArea::subWindowActivated, [&] {
+            ++reports;
+            mainHeard |= QObject::disconnect(area, SIGNAL(subWindowActivated(QMdiSubWindow*)),
+                                             dying, nullptr);
+        });
+        f.main.reset();
+        QVERIFY(reports > 0); // the teardown did report: the case is the one meant
+        QVERIFY(!mainHeard);
+    }
+
     void mousePointer() {
         ShellFixture f;
         frmMain& main = f.loadMain();
