@@ -117,7 +117,7 @@ private:
     void ApplyMenuState();
     void UpdateClock();
     void ShowMenusOf(frmDocument* doc);
-    void DocumentDestroyed(QObject* doc);
+    void DocumentDestroyed(frmDocument* doc);
     void OnSubWindowActivated(QMdiSubWindow* sub);
     void TileSubWindows(bool horizontal);
     void RestorePlacement();
@@ -163,6 +163,9 @@ private:
     QAction* mnuHelpAbout;
 
     QList<frmDocument*> m_docs; // loaded data-set windows, in the order they were opened
-    QPointer<frmDocument> m_activeDoc;
-    QPointer<frmDocument> m_menusOf; // whose menus the menu bar shows; null: the main window's
+    // The last active data-set window, and whose menus the menu bar shows (null: the main
+    // window's). Held as QObject: while a window reports its destruction these still point at it,
+    // and it is no frmDocument any more, so only qobject_cast may turn them back into one.
+    QPointer<QObject> m_activeDoc;
+    QPointer<QObject> m_menusOf;
 };

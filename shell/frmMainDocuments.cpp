@@ -19,8 +19,8 @@ frmDocument* frmMain::ActiveDocument() const {
     if (QMdiSubWindow* sub = m_mdi->currentSubWindow())
         if (auto* doc = qobject_cast<frmDocument*>(sub->widget()); doc && m_docs.contains(doc))
             return doc;
-    if (m_activeDoc && m_docs.contains(m_activeDoc.data()))
-        return m_activeDoc.data();
+    if (auto* doc = qobject_cast<frmDocument*>(m_activeDoc.data()); doc && m_docs.contains(doc))
+        return doc;
     return m_docs.isEmpty() ? nullptr : m_docs.last();
 }
 
@@ -39,7 +39,7 @@ void frmMain::NewDocumentWindow(const QString& path) {
                                                                    s.device(), s.login()));
     // Counted from before its load on: the load computes the menu state with itself included.
     m_docs.append(doc);
-    connect(doc, &QObject::destroyed, this, &frmMain::DocumentDestroyed);
+    connect(doc, &QObject::destroyed, this, [this, doc] { DocumentDestroyed(doc); });
     doc->Load();
     doc->setWindowTitle(LoadResString(1068));
     QMdiSubWindow* sub = m_mdi->addSubWindow(doc);
@@ -90,11 +90,10 @@ bool frmMain::CloseFirstDocument() {
     return true;
 }
 
-void frmMain::DocumentDestroyed(QObject* object) {
-    // QObject::destroyed comes after the window's own part is gone: compare pointers only.
-    for (qsizetype i = 0; i < m_docs.size(); ++i)
-        if (static_cast<QObject*>(m_docs[i]) == object)
-            m_docs.removeAt(i--);
+void frmMain::DocumentDestroyed(frmDocument* doc) {
+    // QObject::destroyed comes after the window's own part is gone: the pointer is compared with
+    // those of the list, never converted or followed.
+    m_docs.removeAll(doc);
     ShowMenusOf(ActiveDocument());
 }
 

@@ -312,7 +312,9 @@ private Q_SLOTS:
         QCOMPARE(f.box.texts(), QStringList({"No datasets imported!"}));
     }
 
-    // The data-set window's own File > Close takes its frame along and leaves the count.
+    // The data-set window's own File > Close takes its frame along and leaves the count. The main
+    // window hears of the deletion while the window is no data-set window any more, though it
+    // was the active one: the sanitized run reports any cast of it back to one.
     void documentClosesItself() {
         ShellFixture f;
         frmMain& main = f.loadMain();
