@@ -476,10 +476,14 @@ private slots:
         QTest::newRow("lowest free")
             << QByteArray("Quantorix") << QList<QByteArray>{"900", "902"} << "901";
         QTest::newRow("none listed") << QByteArray("Quantorix") << QList<QByteArray>{} << "900";
+        QTest::newRow("reduced range ends at 949")
+            << QByteArray("K-5200") << range(900, 948) << "949";
         QTest::newRow("reduced range full below 950")
             << QByteArray("K-5200") << range(900, 949) << "";
         QTest::newRow("full range finds 950")
             << QByteArray("Quantorix") << range(900, 949) << "950";
+        QTest::newRow("full range ends at 999")
+            << QByteArray("Quantorix") << range(900, 998) << "999";
         QTest::newRow("all taken") << QByteArray("Quantorix") << range(900, 999) << "";
     }
     void freeNumber() {
