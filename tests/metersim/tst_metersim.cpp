@@ -1,6 +1,8 @@
 // The meter simulator against a real serial-port client on its pty: exact answer bytes, the baud
-// rate rule, every fault, pacing, many opens and closes, unplugging.
+// rate rule, every fault, pacing, many opens and closes, unplugging; and the program numbers the
+// meter's add command takes, on the command interpreter alone.
 #include "tools/metersim/MeterSim.h"
+#include "tools/metersim/SimulatedMeter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -92,6 +94,8 @@ private slots:
     void answers_data();
     void answers();
     void programCommands();
+    void programRange_data();
+    void programRange();
     void baudRate_data();
     void baudRate();
     void rateSetAfterOpening();
@@ -188,6 +192,32 @@ void TestMeterSim::programCommands() {
     QCOMPARE(c.exchange("U.520"), OK);
     QCOMPARE(c.exchange("U.512"), OK);
     QVERIFY(sim.programs().isEmpty());
+}
+
+// The top number the add command takes, on the interpreter alone. The program leaves this check to
+// the meter, so the simulator must refuse exactly what a meter of that model refuses.
+void TestMeterSim::programRange_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("K-5200 takes 949") << "K-5200" << QByteArray("949") << true;
+    QTest::newRow("K-5200 refuses 950") << "K-5200" << QByteArray("950") << false;
+    QTest::newRow("Quantorix STD takes 949") << "Quantorix STD" << QByteArray("949") << true;
+    QTest::newRow("Quantorix STD refuses 950") << "Quantorix STD" << QByteArray("950") << false;
+    QTest::newRow("Quantorix takes 950") << "Quantorix" << QByteArray("950") << true;
+    QTest::newRow("Quantorix takes 999") << "Quantorix" << QByteArray("999") << true;
+}
+
+void TestMeterSim::programRange() {
+    QFETCH(QString, model);
+    QFETCH(QByteArray, number);
+    QFETCH(bool, stored);
+    MeterProfile p = bareProfile();
+    p.model = model;
+    SimulatedMeter meter(p);
+    QCOMPARE(meter.answer("U.500#14," + number + ",Cu,16,436,0.05,8.00,0.000,2.5,0.01,,mg/l,1,0,1"),
+             stored ? OK : ERR);
+    QCOMPARE(meter.answer("U.512"), stored ? "\r\n" + number + "\r\n!\r\n>" : OK);
 }
 
 void TestMeterSim::baudRate_data() {
