@@ -3,6 +3,7 @@
 #include "programs/CMath.h"
 #include "programs/ProgEditRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,7 +13,67 @@ void setError(QString* error, const QString& description) {
     if (error)
         *error = description;
 }
+
+// What a moved label keeps between its text and the line it cleared: two pixels at 96 dpi.
+constexpr double Clearance = 30;
+
+// The lines are horizontal or vertical strokes, each covering the pixels from its coordinates on,
+// and a text's pixels end before the right and bottom edges of its rectangle: a line along those
+// edges runs beside the text, one along the left or top edge over it.
+bool meets(const QRectF& r, const QLineF& l) {
+    return std::min(l.x1(), l.x2()) < r.right() && std::max(l.x1(), l.x2()) >= r.left() &&
+           std::min(l.y1(), l.y2()) < r.bottom() && std::max(l.y1(), l.y2()) >= r.top();
+}
 } // namespace
+
+const CalGraph::Label& CalGraph::label(ScaleLabel which) const {
+    switch (which) {
+    case ScaleLabel::YAxisMax:
+        return m_yAxisMax;
+    case ScaleLabel::YAxisMin:
+        return m_yAxisMin;
+    case ScaleLabel::XAxisMin:
+        return m_xAxisMin;
+    case ScaleLabel::XAxisMax:
+        break;
+    }
+    return m_xAxisMax;
+}
+
+std::array<QLineF, 5> CalGraph::AxisLines() const {
+    return {YAxis, YAxisMaxTick, YAxisMinTick, m_xAxis, m_xAxisMaxTick};
+}
+
+QPointF CalGraph::LabelShift(ScaleLabel which, const QRectF& drawn) const {
+    const std::array<QLineF, 5> lines = AxisLines();
+    const auto meetsAny = [&lines](const QRectF& r) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&r](const QLineF& l) { return meets(r, l); });
+    };
+    if (drawn.isEmpty() || !meetsAny(drawn))
+        return {};
+    // Level with its tick a y label still reads as that tick's value: left of the ticks, where
+    // the frame has room for it there.
+    const bool yLabel = which == ScaleLabel::YAxisMax || which == ScaleLabel::YAxisMin;
+    if (yLabel) {
+        const double dx = YAxisMinTick.x1() - Clearance - drawn.right();
+        const QRectF left = drawn.translated(dx, 0);
+        if (left.left() >= Clearance && !meetsAny(left))
+            return {dx, 0};
+    }
+    // Moving one way, a line once cleared stays cleared: as many passes as lines clear them all.
+    const bool up = which == ScaleLabel::YAxisMax;
+    QRectF r = drawn;
+    for (size_t step = 0; step < lines.size(); ++step)
+        for (const QLineF& l : lines)
+            if (meets(r, l)) {
+                if (up)
+                    r.moveBottom(std::min(l.y1(), l.y2()) - Clearance);
+                else
+                    r.moveTop(std::max(l.y1(), l.y2()) + Clearance);
+            }
+    return r.topLeft() - drawn.topLeft();
+}
 
 void CalGraph::ResetAxes() {
     m_xAxis = QLineF(600, 3720, 4560, 3720);

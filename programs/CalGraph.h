@@ -3,9 +3,11 @@
 // design's coordinates: the y axis from (720, 600) to (720, 3840), the x axis from (600, 3720) to
 // (4560, 3720) moved up when y values are negative, ticks, scale labels, a cross of 100 by 100
 // twips on every point and the line from x = 0 to the largest x. The window paints exactly these
-// with QPainter; every decision about where a stroke goes is made here.
+// with QPainter; every decision about where a stroke or a label goes is made here, the window
+// only measures the labels' texts.
 #include <QLineF>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <array>
 
@@ -30,6 +32,9 @@ public:
         bool visible = false;
         QLineF horizontal, vertical;
     };
+    // The four scale labels. XAxisMax is right-aligned in XAxisMaxWidth, the others left-aligned
+    // at their places.
+    enum class ScaleLabel { YAxisMax, YAxisMin, XAxisMin, XAxisMax };
 
     // Design positions that never move.
     static constexpr QLineF YAxis{720, 600, 720, 3840};
@@ -56,6 +61,14 @@ public:
     const Label& yAxisMin() const { return m_yAxisMin; }
     const Label& xAxisMin() const { return m_xAxisMin; }
     const Label& xAxisMax() const { return m_xAxisMax; }
+    const Label& label(ScaleLabel which) const;
+    // Both axes and their three ticks, as they stand.
+    std::array<QLineF, 5> AxisLines() const;
+    // How far a scale label's text moves from its place, given `drawn`, the rectangle its text
+    // covers there: not at all, unless it meets an axis or a tick. Then a y label moves left of
+    // the ticks, level with its own, or, where the frame leaves no room for it there, above (the
+    // largest y) or below (the smallest) every line it meets; an x label moves below them.
+    QPointF LabelShift(ScaleLabel which, const QRectF& drawn) const;
     const std::array<Marker, 10>& markers() const { return m_markers; }
     bool lineVisible() const { return m_lineVisible; }
     const QLineF& line() const { return m_line; }

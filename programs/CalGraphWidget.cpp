@@ -1,13 +1,17 @@
 #include "programs/CalGraphWidget.h"
 
 #include "base/ui/Twips.h"
-#include "programs/CalGraph.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
 // A label's box in twips: as high as a line of text, a generous width to its right.
 constexpr double LabelWidth = 1500;
+
+using ScaleLabel = CalGraph::ScaleLabel;
+constexpr ScaleLabel ScaleLabels[] = {ScaleLabel::YAxisMax, ScaleLabel::YAxisMin,
+                                      ScaleLabel::XAxisMin, ScaleLabel::XAxisMax};
 } // namespace
 
 CalGraphWidget::CalGraphWidget(const CalGraph& graph, QWidget* frame)
@@ -22,6 +26,35 @@ void CalGraphWidget::setAxisTitles(const QString& x, const QString& y) {
     update();
 }
 
+QRectF CalGraphWidget::textAtPlace(ScaleLabel which) const {
+    const CalGraph::Label& label = m_graph.label(which);
+    if (label.text.isEmpty())
+        return {};
+    const double sx = Twips::dpiX(this) / Twips::PerInch;
+    const double sy = Twips::dpiY(this) / Twips::PerInch;
+    const QFontMetricsF fm(font(), this);
+    // Pixels from the left end of the baseline: the text's own width (not its box's), as high as
+    // a line; placed as paintEvent draws it, at the top of its box.
+    QRectF covered = fm.boundingRect(label.text);
+    double left = label.topLeft.x() * sx;
+    if (which == ScaleLabel::XAxisMax)
+        left += CalGraph::XAxisMaxWidth * sx - fm.horizontalAdvance(label.text);
+    covered.translate(left, label.topLeft.y() * sy + fm.ascent());
+    return {covered.left() / sx, covered.top() / sy, covered.width() / sx, covered.height() / sy};
+}
+
+QPointF CalGraphWidget::labelShift(ScaleLabel which) const {
+    return m_graph.LabelShift(which, textAtPlace(which));
+}
+
+QPointF CalGraphWidget::labelPlace(ScaleLabel which) const {
+    return m_graph.label(which).topLeft + labelShift(which);
+}
+
+QRectF CalGraphWidget::labelRect(ScaleLabel which) const {
+    return textAtPlace(which).translated(labelShift(which));
+}
+
 void CalGraphWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The geometry is in twips; text keeps the window's font size.
@@ -31,11 +64,8 @@ void CalGraphWidget::paintEvent(QPaintEvent*) {
     auto line = [&](const QLineF& twips) { p.drawLine(QLineF(px(twips.p1()), px(twips.p2()))); };
 
     p.setPen(QPen(palette().color(QPalette::WindowText), 1));
-    line(CalGraph::YAxis);
-    line(CalGraph::YAxisMaxTick);
-    line(CalGraph::YAxisMinTick);
-    line(m_graph.xAxis());
-    line(m_graph.xAxisMaxTick());
+    for (const QLineF& axis : m_graph.AxisLines())
+        line(axis);
     for (const CalGraph::Marker& m : m_graph.markers()) {
         if (m.visible) {
             line(m.horizontal);
@@ -48,11 +78,11 @@ void CalGraphWidget::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(px(topLeft), QSizeF(widthTwips * sx, lineHeight)), align | Qt::AlignTop,
                    s);
     };
-    text(m_graph.yAxisMax().topLeft, LabelWidth, Qt::AlignLeft, m_graph.yAxisMax().text);
-    text(m_graph.yAxisMin().topLeft, LabelWidth, Qt::AlignLeft, m_graph.yAxisMin().text);
-    text(m_graph.xAxisMin().topLeft, LabelWidth, Qt::AlignLeft, m_graph.xAxisMin().text);
-    text(m_graph.xAxisMax().topLeft, CalGraph::XAxisMaxWidth, Qt::AlignRight,
-         m_graph.xAxisMax().text);
+    for (ScaleLabel which : ScaleLabels) {
+        const bool right = which == ScaleLabel::XAxisMax;
+        text(labelPlace(which), right ? CalGraph::XAxisMaxWidth : LabelWidth,
+             right ? Qt::AlignRight : Qt::AlignLeft, m_graph.label(which).text);
+    }
     text(CalGraph::XAxisTitle, LabelWidth, Qt::AlignLeft, m_xTitle);
     text(CalGraph::YAxisTitle, LabelWidth, Qt::AlignLeft, m_yTitle);
 

@@ -1,8 +1,11 @@
 // The calibration-line view without its window: value pairs, results, the graph's geometry in the
-// design's twips, and the texts that Take over writes into A0 and the slope.
+// design's twips, where its scale labels are drawn, and the texts that Take over writes into A0
+// and the slope.
 #include "Fakes.h"
 
+#include "base/ui/Twips.h"
 #include "programs/CCalibration.h"
+#include "programs/CalGraphWidget.h"
 #include "programs/CalLineView.h"
 
 #include <QLocale>
@@ -30,6 +33,37 @@ struct Rig {
     CCalibration calibration{box};
     CalLineView view{calibration, box};
 };
+
+using ScaleLabel = CalGraph::ScaleLabel;
+const QList<QPair<ScaleLabel, QString>> ScaleLabels = {{ScaleLabel::YAxisMax, "yAxisMax"},
+                                                       {ScaleLabel::YAxisMin, "yAxisMin"},
+                                                       {ScaleLabel::XAxisMin, "xAxisMin"},
+                                                       {ScaleLabel::XAxisMax, "xAxisMax"}};
+
+// Where the design puts a scale label, the x labels with the x axis.
+QPointF designPlace(ScaleLabel which, const CalGraph& g) {
+    const double shift = 3720 - g.xAxis().y1();
+    switch (which) {
+    case ScaleLabel::YAxisMax:
+        return {120, 600};
+    case ScaleLabel::YAxisMin:
+        return {120, 3600};
+    case ScaleLabel::XAxisMin:
+        return {shift > 0 ? 800.0 : 600.0, 3960 - shift};
+    case ScaleLabel::XAxisMax:
+        break;
+    }
+    return {3360, 3960 - shift};
+}
+
+// Whether an axis stroke (horizontal or vertical, one pixel from its coordinates on) runs over a
+// text whose pixels fill its rectangle up to the right and bottom edges.
+bool strikes(const QLineF& l, const QRectF& r, const QWidget& on) {
+    const QSizeF pixel(Twips::PerInch / Twips::dpiX(&on), Twips::PerInch / Twips::dpiY(&on));
+    const QRectF stroke =
+        QRectF(l.p1(), l.p2()).normalized().adjusted(0, 0, pixel.width(), pixel.height());
+    return stroke.intersects(r);
+}
 } // namespace
 
 class TestCalLine : public QObject {
@@ -88,6 +122,96 @@ private slots:
         QCOMPARE(g.xAxisMaxTick(), QLineF(4440, 3600, 4440, 3840));
         QCOMPARE(g.xAxisMin().topLeft, QPointF(600, 3960));
         QCOMPARE(g.xAxisMax().topLeft, QPointF(3360, 3960));
+    }
+
+    // Every scale label is drawn clear of both axes and the three ticks: a label whose text would
+    // meet one moves off it, the others keep the design's places exactly. A y label moves left,
+    // level with its tick, where the frame leaves room, else below (the smallest y) or above (the
+    // largest) the lines it meets. The design's room left of the ticks fits "0.000" in an 8-point
+    // font but not in the window's 9-point one, where the y labels of a positive graph touch
+    // their ticks and move left too. The minima -0.051 and -0.012 are those seen struck through:
+    // -0.051 with the x axis just below the top of its text, -0.012 on the bottom tick.
+    void scaleLabelsClearOfTheAxes_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("moves"); // "label:direction" of the labels that move
+        QTest::addColumn<int>("pointSize");     // 0: the window's font
+        const QStringList yLeft{"yAxisMax:left", "yAxisMin:left"};
+        QTest::newRow("positive, 8 points") << FirstExample << QStringList() << 8;
+        QTest::newRow("negative y minimum -0.051, 8 points")
+            << pairs({{"0", "-0.051"}, {"2.5", "0.249"}, {"5", "0.552"}, {"12.5", "1.262"}})
+            << QStringList{"yAxisMin:left"} << 8;
+        QTest::newRow("positive") << FirstExample << yLeft << 0;
+        QTest::newRow("negative x minimum")
+            << pairs({{"-0.051", "0.1"}, {"2.5", "0.3"}, {"12.5", "1.262"}}) << yLeft << 0;
+        QTest::newRow("negative y minimum -0.051")
+            << pairs({{"0", "-0.051"}, {"2.5", "0.249"}, {"5", "0.552"}, {"12.5", "1.262"}})
+            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        QTest::newRow("negative y minimum -0.012")
+            << pairs({{"0", "-0.012"}, {"1", "0.3"}, {"2", "0.6"}, {"3", "0.9"}})
+            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        QTest::newRow("both minima negative")
+            << pairs({{"-0.051", "-0.051"}, {"2.5", "0.249"}, {"12.5", "1.262"}})
+            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        QTest::newRow("x axis far up")
+            << NegativeExample << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        QTest::newRow("x axis at the top") << pairs({{"0", "-1.5"}, {"1", "-1.0"}, {"2", "-0.5"}})
+                                           << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        // Too wide for the room left of the ticks: off them vertically, below the y axis too.
+        QTest::newRow("wide negative minimum")
+            << pairs({{"0", "-1234.5"}, {"1", "0.5"}, {"2", "1.0"}})
+            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        QTest::newRow("wide maximum") << pairs({{"0", "0"}, {"1", "1234.5"}, {"2", "2469"}})
+                                      << QStringList{"yAxisMax:up", "yAxisMin:left"} << 0;
+    }
+    void scaleLabelsClearOfTheAxes() {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, moves);
+        QFETCH(int, pointSize);
+        Rig rig;
+        QVERIFY(rig.view.CalcCalLine(texts, true));
+        const CalGraph& g = rig.view.graph();
+        QVERIFY(g.lineVisible());
+        // The graph as the editor holds it: filling the frame fraCalLine, in the window's font.
+        QWidget frame;
+        frame.resize(Twips::toSize(4815, 4455));
+        CalGraphWidget widget(g, &frame);
+        widget.setGeometry(frame.rect());
+        if (pointSize > 0) {
+            QFont font = widget.font();
+            font.setPointSize(pointSize);
+            widget.setFont(font);
+        }
+        if (qEnvironmentVariableIsSet("KOLVAR_SCREENSHOTS"))
+            widget.grab().save(QStringLiteral("%1/calgraph-%2.png")
+                                   .arg(qEnvironmentVariable("KOLVAR_SCREENSHOTS"),
+                                        QString::fromLatin1(QTest::currentDataTag())
+                                            .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        const QRectF inFrame(0, 0, 4815, 4455);
+        const QList<QLineF> axes{CalGraph::YAxis, CalGraph::YAxisMaxTick, CalGraph::YAxisMinTick,
+                                 g.xAxis(), g.xAxisMaxTick()};
+        QList<QRectF> drawn;
+        for (const auto& [which, name] : ScaleLabels) {
+            const QRectF r = widget.labelRect(which);
+            const QString label = QStringLiteral("%1 \"%2\"").arg(name, g.label(which).text);
+            QVERIFY2(!r.isEmpty(), qPrintable(label));
+            for (const QLineF& axis : axes)
+                QVERIFY2(!strikes(axis, r, widget), qPrintable(label + " struck"));
+            QVERIFY2(inFrame.contains(r), qPrintable(label + " outside the frame"));
+            for (const QRectF& other : drawn)
+                QVERIFY2(!other.intersects(r), qPrintable(label + " on another label"));
+            drawn << r;
+
+            const QPointF design = designPlace(which, g), at = widget.labelPlace(which);
+            const QString move = moves.filter(name + ':').value(0).section(':', 1);
+            if (move.isEmpty())
+                QCOMPARE(at, design);
+            else if (move == "left")
+                QVERIFY2(at.y() == design.y() && at.x() < design.x(), qPrintable(label));
+            else if (move == "down")
+                QVERIFY2(at.x() == design.x() && at.y() > design.y(), qPrintable(label));
+            else
+                QVERIFY2(at.x() == design.x() && at.y() < design.y(), qPrintable(label));
+        }
     }
 
     void takeOver_data() {
@@ -178,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalLine)
+QTEST_MAIN(TestCalLine)
 #include "tst_calline.moc"
