@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 const QString DivisionByZero = QStringLiteral("Division by zero");
@@ -44,35 +45,71 @@ std::array<QLineF, 5> CalGraph::AxisLines() const {
     return {YAxis, YAxisMaxTick, YAxisMinTick, m_xAxis, m_xAxisMaxTick};
 }
 
-QPointF CalGraph::LabelShift(ScaleLabel which, const QRectF& drawn) const {
+std::array<QPointF, 4> CalGraph::LabelShifts(const std::array<QRectF, 4>& drawn) const {
     const std::array<QLineF, 5> lines = AxisLines();
-    const auto meetsAny = [&lines](const QRectF& r) {
+    std::vector<QRectF> placed;
+    const auto struck = [&lines](const QRectF& r) {
         return std::any_of(lines.begin(), lines.end(),
                            [&r](const QLineF& l) { return meets(r, l); });
     };
-    if (drawn.isEmpty() || !meetsAny(drawn))
-        return {};
-    // Level with its tick a y label still reads as that tick's value: left of the ticks, where
-    // the frame has room for it there.
-    const bool yLabel = which == ScaleLabel::YAxisMax || which == ScaleLabel::YAxisMin;
-    if (yLabel) {
-        const double dx = YAxisMinTick.x1() - Clearance - drawn.right();
-        const QRectF left = drawn.translated(dx, 0);
-        if (left.left() >= Clearance && !meetsAny(left))
-            return {dx, 0};
+    const auto free = [&](const QRectF& r) {
+        return r.left() >= Clearance && !struck(r) &&
+               std::none_of(placed.begin(), placed.end(),
+                            [&r](const QRectF& p) { return p.intersects(r); });
+    };
+    const auto moveOff = [&](ScaleLabel which, const QRectF& at) {
+        QRectF r = at;
+        const bool yLabel = which == ScaleLabel::YAxisMax || which == ScaleLabel::YAxisMin;
+        const bool up = which == ScaleLabel::YAxisMax;
+        if (yLabel) {
+            // Level with its tick, a y label reads best as that tick's value; next to it, left of
+            // the y axis, it still does, first on the scale's side of the tick, then on the other.
+            QRectF level = at;
+            level.moveRight(YAxisMinTick.x1() - Clearance);
+            // Left as far as the y axis needs, or as far as the frame allows.
+            r.moveRight(std::min(at.right(), YAxis.x1() - Clearance));
+            if (r.left() < Clearance)
+                r.moveLeft(Clearance);
+            const double tick = (up ? YAxisMaxTick : YAxisMinTick).y1();
+            QRectF above = r, below = r;
+            above.moveBottom(tick - Clearance);
+            below.moveTop(tick + Clearance);
+            for (const QRectF& c : {level, up ? below : above, up ? above : below})
+                if (free(c))
+                    return c;
+        }
+        // Else straight away from the scale's middle, past every line and label in the way;
+        // moving one way, whatever is passed stays passed.
+        const auto pass = [&r, up](double top, double bottom) {
+            if (up)
+                r.moveBottom(top - Clearance);
+            else
+                r.moveTop(bottom + Clearance);
+        };
+        for (size_t step = 0; step < lines.size() + placed.size(); ++step) {
+            for (const QLineF& l : lines)
+                if (meets(r, l))
+                    pass(std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()));
+            for (const QRectF& p : placed)
+                if (p.intersects(r))
+                    pass(p.top(), p.bottom());
+        }
+        return r;
+    };
+
+    // The x labels first: below their axis they meet nothing as a rule, and the y labels, which
+    // do, find their room around them.
+    std::array<QPointF, 4> shifts{};
+    for (ScaleLabel which :
+         {ScaleLabel::XAxisMin, ScaleLabel::XAxisMax, ScaleLabel::YAxisMin, ScaleLabel::YAxisMax}) {
+        const QRectF& at = drawn[size_t(which)];
+        if (at.isEmpty())
+            continue;
+        const QRectF r = struck(at) ? moveOff(which, at) : at;
+        placed.push_back(r);
+        shifts[size_t(which)] = r.topLeft() - at.topLeft();
     }
-    // Moving one way, a line once cleared stays cleared: as many passes as lines clear them all.
-    const bool up = which == ScaleLabel::YAxisMax;
-    QRectF r = drawn;
-    for (size_t step = 0; step < lines.size(); ++step)
-        for (const QLineF& l : lines)
-            if (meets(r, l)) {
-                if (up)
-                    r.moveBottom(std::min(l.y1(), l.y2()) - Clearance);
-                else
-                    r.moveTop(std::max(l.y1(), l.y2()) + Clearance);
-            }
-    return r.topLeft() - drawn.topLeft();
+    return shifts;
 }
 
 void CalGraph::ResetAxes() {

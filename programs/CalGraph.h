@@ -64,11 +64,12 @@ public:
     const Label& label(ScaleLabel which) const;
     // Both axes and their three ticks, as they stand.
     std::array<QLineF, 5> AxisLines() const;
-    // How far a scale label's text moves from its place, given `drawn`, the rectangle its text
-    // covers there: not at all, unless it meets an axis or a tick. Then a y label moves left of
-    // the ticks, level with its own, or, where the frame leaves no room for it there, above (the
-    // largest y) or below (the smallest) every line it meets; an x label moves below them.
-    QPointF LabelShift(ScaleLabel which, const QRectF& drawn) const;
+    // How far each scale label's text moves from its place (by ScaleLabel), given the rectangles
+    // the texts cover there: not at all, unless it meets an axis or a tick. Then a y label moves
+    // left of the ticks, level with its own, or next to its tick and left of the y axis, or, where
+    // neither has room, above (the largest y) or below (the smallest) every line and label it
+    // meets; an x label moves below them. A moved label lands on no other.
+    std::array<QPointF, 4> LabelShifts(const std::array<QRectF, 4>& drawn) const;
     const std::array<Marker, 10>& markers() const { return m_markers; }
     bool lineVisible() const { return m_lineVisible; }
     const QLineF& line() const { return m_line; }

@@ -43,8 +43,15 @@ QRectF CalGraphWidget::textAtPlace(ScaleLabel which) const {
     return {covered.left() / sx, covered.top() / sy, covered.width() / sx, covered.height() / sy};
 }
 
+std::array<QRectF, 4> CalGraphWidget::textsAtPlace() const {
+    std::array<QRectF, 4> texts;
+    for (ScaleLabel which : ScaleLabels)
+        texts[size_t(which)] = textAtPlace(which);
+    return texts;
+}
+
 QPointF CalGraphWidget::labelShift(ScaleLabel which) const {
-    return m_graph.LabelShift(which, textAtPlace(which));
+    return m_graph.LabelShifts(textsAtPlace())[size_t(which)];
 }
 
 QPointF CalGraphWidget::labelPlace(ScaleLabel which) const {
@@ -78,10 +85,12 @@ void CalGraphWidget::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(px(topLeft), QSizeF(widthTwips * sx, lineHeight)), align | Qt::AlignTop,
                    s);
     };
+    const std::array<QPointF, 4> shifts = m_graph.LabelShifts(textsAtPlace());
     for (ScaleLabel which : ScaleLabels) {
         const bool right = which == ScaleLabel::XAxisMax;
-        text(labelPlace(which), right ? CalGraph::XAxisMaxWidth : LabelWidth,
-             right ? Qt::AlignRight : Qt::AlignLeft, m_graph.label(which).text);
+        const CalGraph::Label& label = m_graph.label(which);
+        text(label.topLeft + shifts[size_t(which)], right ? CalGraph::XAxisMaxWidth : LabelWidth,
+             right ? Qt::AlignRight : Qt::AlignLeft, label.text);
     }
     text(CalGraph::XAxisTitle, LabelWidth, Qt::AlignLeft, m_xTitle);
     text(CalGraph::YAxisTitle, LabelWidth, Qt::AlignLeft, m_yTitle);

@@ -13,7 +13,7 @@ public:
     void setAxisTitles(const QString& x, const QString& y);
 
     // Where a scale label stands as it is drawn, in twips: its place, moved where its text would
-    // meet an axis or a tick (CalGraph::LabelShift). For XAxisMax the top-left corner of its
+    // meet an axis or a tick (CalGraph::LabelShifts). For XAxisMax the top-left corner of its
     // right-aligned box.
     QPointF labelPlace(CalGraph::ScaleLabel which) const;
     // The rectangle that a scale label's text covers as it is drawn, in twips.
@@ -25,6 +25,7 @@ protected:
 private:
     // The rectangle the label's text covers at its place, before any move.
     QRectF textAtPlace(CalGraph::ScaleLabel which) const;
+    std::array<QRectF, 4> textsAtPlace() const;
     QPointF labelShift(CalGraph::ScaleLabel which) const;
 
     const CalGraph& m_graph;

@@ -126,42 +126,55 @@ private slots:
 
     // Every scale label is drawn clear of both axes and the three ticks: a label whose text would
     // meet one moves off it, the others keep the design's places exactly. A y label moves left,
-    // level with its tick, where the frame leaves room, else below (the smallest y) or above (the
-    // largest) the lines it meets. The design's room left of the ticks fits "0.000" in an 8-point
-    // font but not in the window's 9-point one, where the y labels of a positive graph touch
-    // their ticks and move left too. The minima -0.051 and -0.012 are those seen struck through:
-    // -0.051 with the x axis just below the top of its text, -0.012 on the bottom tick.
+    // level with its tick, where the frame leaves room; else next to its tick (on the scale's
+    // side first) left of the y axis; else away from the scale past whatever is in the way. The
+    // design's room left of the ticks fits "0.000" in an 8-point font but not in the window's
+    // 9-point one, where the y labels of a positive graph touch their ticks and move left too.
+    // The minima -0.051 and -0.012 are those seen struck through: -0.051 with the x axis just
+    // below the top of its text, -0.012 on the bottom tick.
     void scaleLabelsClearOfTheAxes_data() {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("moves"); // "label:direction" of the labels that move
         QTest::addColumn<int>("pointSize");     // 0: the window's font
+        const QStringList negative051 =
+            pairs({{"0", "-0.051"}, {"2.5", "0.249"}, {"5", "0.552"}, {"12.5", "1.262"}});
+        const QStringList negative012 =
+            pairs({{"0", "-0.012"}, {"1", "0.3"}, {"2", "0.6"}, {"3", "0.9"}});
         const QStringList yLeft{"yAxisMax:left", "yAxisMin:left"};
-        QTest::newRow("positive, 8 points") << FirstExample << QStringList() << 8;
-        QTest::newRow("negative y minimum -0.051, 8 points")
-            << pairs({{"0", "-0.051"}, {"2.5", "0.249"}, {"5", "0.552"}, {"12.5", "1.262"}})
-            << QStringList{"yAxisMin:left"} << 8;
+        const QStringList maxLeftMinDown{"yAxisMax:left", "yAxisMin:down"};
+
         QTest::newRow("positive") << FirstExample << yLeft << 0;
         QTest::newRow("negative x minimum")
             << pairs({{"-0.051", "0.1"}, {"2.5", "0.3"}, {"12.5", "1.262"}}) << yLeft << 0;
-        QTest::newRow("negative y minimum -0.051")
-            << pairs({{"0", "-0.051"}, {"2.5", "0.249"}, {"5", "0.552"}, {"12.5", "1.262"}})
-            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
-        QTest::newRow("negative y minimum -0.012")
-            << pairs({{"0", "-0.012"}, {"1", "0.3"}, {"2", "0.6"}, {"3", "0.9"}})
-            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+        QTest::newRow("negative y minimum -0.051") << negative051 << maxLeftMinDown << 0;
+        QTest::newRow("negative y minimum -0.012") << negative012 << maxLeftMinDown << 0;
         QTest::newRow("both minima negative")
-            << pairs({{"-0.051", "-0.051"}, {"2.5", "0.249"}, {"12.5", "1.262"}})
-            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+            << pairs({{"-0.051", "-0.051"}, {"2.5", "0.249"}, {"12.5", "1.262"}}) << maxLeftMinDown
+            << 0;
         QTest::newRow("x axis far up")
-            << NegativeExample << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+            << NegativeExample << QStringList{"yAxisMax:left", "yAxisMin:up"} << 0;
         QTest::newRow("x axis at the top") << pairs({{"0", "-1.5"}, {"1", "-1.0"}, {"2", "-0.5"}})
-                                           << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
-        // Too wide for the room left of the ticks: off them vertically, below the y axis too.
+                                           << QStringList{"yAxisMax:left", "yAxisMin:up"} << 0;
         QTest::newRow("wide negative minimum")
-            << pairs({{"0", "-1234.5"}, {"1", "0.5"}, {"2", "1.0"}})
-            << QStringList{"yAxisMax:left", "yAxisMin:down"} << 0;
+            << pairs({{"0", "-1234.5"}, {"1", "0.5"}, {"2", "1.0"}}) << maxLeftMinDown << 0;
+        // Past the y axis and on below the x labels, which hardly moved up.
+        QTest::newRow("wide negative minimum, x axis barely up")
+            << pairs({{"0", "-1234.5"}, {"1", "50000"}, {"2", "100000"}})
+            << QStringList{"yAxisMax:up", "yAxisMin:down"} << 0;
         QTest::newRow("wide maximum") << pairs({{"0", "0"}, {"1", "1234.5"}, {"2", "2469"}})
                                       << QStringList{"yAxisMax:up", "yAxisMin:left"} << 0;
+
+        QTest::newRow("positive, 8 points") << FirstExample << QStringList() << 8;
+        QTest::newRow("negative y minimum -0.051, 8 points")
+            << negative051 << QStringList{"yAxisMin:left"} << 8;
+
+        // A common desktop font: no room left of the ticks, the y labels go next to them.
+        QTest::newRow("positive, 11 points")
+            << FirstExample << QStringList{"yAxisMax:down", "yAxisMin:up"} << 11;
+        QTest::newRow("negative y minimum -0.051, 11 points")
+            << negative051 << QStringList{"yAxisMax:down", "yAxisMin:down"} << 11;
+        QTest::newRow("negative y minimum -0.012, 11 points")
+            << negative012 << QStringList{"yAxisMax:down", "yAxisMin:down"} << 11;
     }
     void scaleLabelsClearOfTheAxes() {
         QFETCH(QStringList, texts);
@@ -207,10 +220,9 @@ private slots:
                 QCOMPARE(at, design);
             else if (move == "left")
                 QVERIFY2(at.y() == design.y() && at.x() < design.x(), qPrintable(label));
-            else if (move == "down")
-                QVERIFY2(at.x() == design.x() && at.y() > design.y(), qPrintable(label));
             else
-                QVERIFY2(at.x() == design.x() && at.y() < design.y(), qPrintable(label));
+                QVERIFY2(move == "down" ? at.y() > design.y() : at.y() < design.y(),
+                         qPrintable(label));
         }
     }
 
