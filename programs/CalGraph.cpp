@@ -25,6 +25,63 @@ bool meets(const QRectF& r, const QLineF& l) {
     return std::min(l.x1(), l.x2()) < r.right() && std::max(l.x1(), l.x2()) >= r.left() &&
            std::min(l.y1(), l.y2()) < r.bottom() && std::max(l.y1(), l.y2()) >= r.top();
 }
+
+// What a label's text must keep clear of: the axes and ticks, and the labels placed before it.
+struct Obstacles {
+    std::array<QLineF, 5> lines;
+    std::vector<QRectF> labels;
+
+    bool struck(const QRectF& r) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&r](const QLineF& l) { return meets(r, l); });
+    }
+    bool roomFor(const QRectF& r) const {
+        return r.left() >= Clearance && !struck(r) &&
+               std::none_of(labels.begin(), labels.end(),
+                            [&r](const QRectF& p) { return p.intersects(r); });
+    }
+    // Straight up or down from `r`, past every line and label in the way; moving one way,
+    // whatever is passed stays passed.
+    QRectF movedAway(QRectF r, bool up) const {
+        const auto pass = [&r, up](double top, double bottom) {
+            if (up)
+                r.moveBottom(top - Clearance);
+            else
+                r.moveTop(bottom + Clearance);
+        };
+        for (size_t step = 0; step < lines.size() + labels.size(); ++step) {
+            for (const QLineF& l : lines)
+                if (meets(r, l))
+                    pass(std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()));
+            for (const QRectF& p : labels)
+                if (p.intersects(r))
+                    pass(p.top(), p.bottom());
+        }
+        return r;
+    }
+};
+
+// Where a y label that meets a line goes: `max` for the largest y at the top of the scale.
+QRectF yLabelMovedOff(bool max, const QRectF& at, const Obstacles& o) {
+    using G = CalGraph;
+    // Level with its tick, a y label reads best as that tick's value; next to it, left of the y
+    // axis, it still does, first on the scale's side of the tick, then on the other.
+    QRectF level = at;
+    level.moveRight(G::YAxisMinTick.x1() - Clearance);
+    // Left as far as the y axis needs, or as far as the frame allows.
+    QRectF beside = at;
+    beside.moveRight(std::min(at.right(), G::YAxis.x1() - Clearance));
+    if (beside.left() < Clearance)
+        beside.moveLeft(Clearance);
+    const double tick = (max ? G::YAxisMaxTick : G::YAxisMinTick).y1();
+    QRectF above = beside, below = beside;
+    above.moveBottom(tick - Clearance);
+    below.moveTop(tick + Clearance);
+    for (const QRectF& r : {level, max ? below : above, max ? above : below})
+        if (o.roomFor(r))
+            return r;
+    return o.movedAway(beside, max);
+}
 } // namespace
 
 const CalGraph::Label& CalGraph::label(ScaleLabel which) const {
@@ -46,67 +103,21 @@ std::array<QLineF, 5> CalGraph::AxisLines() const {
 }
 
 std::array<QPointF, 4> CalGraph::LabelShifts(const std::array<QRectF, 4>& drawn) const {
-    const std::array<QLineF, 5> lines = AxisLines();
-    std::vector<QRectF> placed;
-    const auto struck = [&lines](const QRectF& r) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&r](const QLineF& l) { return meets(r, l); });
-    };
-    const auto free = [&](const QRectF& r) {
-        return r.left() >= Clearance && !struck(r) &&
-               std::none_of(placed.begin(), placed.end(),
-                            [&r](const QRectF& p) { return p.intersects(r); });
-    };
-    const auto moveOff = [&](ScaleLabel which, const QRectF& at) {
-        QRectF r = at;
-        const bool yLabel = which == ScaleLabel::YAxisMax || which == ScaleLabel::YAxisMin;
-        const bool up = which == ScaleLabel::YAxisMax;
-        if (yLabel) {
-            // Level with its tick, a y label reads best as that tick's value; next to it, left of
-            // the y axis, it still does, first on the scale's side of the tick, then on the other.
-            QRectF level = at;
-            level.moveRight(YAxisMinTick.x1() - Clearance);
-            // Left as far as the y axis needs, or as far as the frame allows.
-            r.moveRight(std::min(at.right(), YAxis.x1() - Clearance));
-            if (r.left() < Clearance)
-                r.moveLeft(Clearance);
-            const double tick = (up ? YAxisMaxTick : YAxisMinTick).y1();
-            QRectF above = r, below = r;
-            above.moveBottom(tick - Clearance);
-            below.moveTop(tick + Clearance);
-            for (const QRectF& c : {level, up ? below : above, up ? above : below})
-                if (free(c))
-                    return c;
-        }
-        // Else straight away from the scale's middle, past every line and label in the way;
-        // moving one way, whatever is passed stays passed.
-        const auto pass = [&r, up](double top, double bottom) {
-            if (up)
-                r.moveBottom(top - Clearance);
-            else
-                r.moveTop(bottom + Clearance);
-        };
-        for (size_t step = 0; step < lines.size() + placed.size(); ++step) {
-            for (const QLineF& l : lines)
-                if (meets(r, l))
-                    pass(std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()));
-            for (const QRectF& p : placed)
-                if (p.intersects(r))
-                    pass(p.top(), p.bottom());
-        }
-        return r;
-    };
-
+    Obstacles obstacles{AxisLines(), {}};
+    std::array<QPointF, 4> shifts{};
     // The x labels first: below their axis they meet nothing as a rule, and the y labels, which
     // do, find their room around them.
-    std::array<QPointF, 4> shifts{};
     for (ScaleLabel which :
          {ScaleLabel::XAxisMin, ScaleLabel::XAxisMax, ScaleLabel::YAxisMin, ScaleLabel::YAxisMax}) {
         const QRectF& at = drawn[size_t(which)];
         if (at.isEmpty())
             continue;
-        const QRectF r = struck(at) ? moveOff(which, at) : at;
-        placed.push_back(r);
+        QRectF r = at;
+        if (obstacles.struck(at))
+            r = which == ScaleLabel::XAxisMin || which == ScaleLabel::XAxisMax
+                    ? obstacles.movedAway(at, false)
+                    : yLabelMovedOff(which == ScaleLabel::YAxisMax, at, obstacles);
+        obstacles.labels.push_back(r);
         shifts[size_t(which)] = r.topLeft() - at.topLeft();
     }
     return shifts;
