@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, times the 1,000,000-record and the 10,000-file benchmarks
 # (the program console among them open and idle for 35 s),
-# runs every test (headless), then runs each fuzz target for 20 seconds (fuzz/run.sh).
+# runs every test (headless), runs every test again built with AddressSanitizer and UBSan
+# (scripts/test-sanitized.sh), then runs each fuzz target for 20 seconds (fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
@@ -16,4 +17,5 @@ cd build
 # timing can slip once. A test that fails twice in a row fails the run.
 ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2
 cd ..
+bash scripts/test-sanitized.sh
 bash fuzz/run.sh
