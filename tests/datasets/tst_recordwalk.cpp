@@ -1,5 +1,6 @@
 // The record cutter and the one walk over a data-set text.
 #include "Fakes.h"
+#include "SanitizedBuild.h"
 #include "datasets/RecordWalk.h"
 
 #include <QElapsedTimer>
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(count, 100000);
         QCOMPARE(last, QByteArray("99999"));
         QCOMPARE(first, QByteArray("no separator here at all"));
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 1000 * SanitizerSlowdown, qPrintable(QString::number(t.elapsed())));
     }
 };
 
