@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 build=build-asan
 sanitize="-fsanitize=address,undefined"
 echo "== Tests built with AddressSanitizer and UBSan: building into $build/"
+SECONDS=0
 # Debug keeps Qt's own checks in its headers (a slot called on an object whose destructor has
-# run); -O1 -g1 still gives file and line in every report and builds faster than -O0 -g.
+# run). -g1 writes line tables only: every report still has file and line.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="$sanitize -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
@@ -32,10 +33,13 @@ mkdir -p "$logs"
 export ASAN_OPTIONS="log_path=$logs/asan:intercept_tls_get_addr=0:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
-echo "== Tests built with AddressSanitizer and UBSan: running"
+echo "== Tests built with AddressSanitizer and UBSan: built in $SECONDS s, running"
+SECONDS=0
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 \
     --test-output-size-passed 10000000 --test-output-size-failed 10000000) || status=$?
+
+echo "== Tests built with AddressSanitizer and UBSan: ran in $SECONDS s"
 
 # A report fails the run whatever the exit code of its test was.
 found=0
