@@ -266,8 +266,10 @@ private slots:
         QTest::newRow("cut") << MeterFault::cut(12) << false << 0;
         QTest::newRow("bytes after the terminator") << MeterFault::trailing() << false << 0;
         QTest::newRow("in pieces") << MeterFault::split(5, 20) << true << 0;
-        QTest::newRow("late but in time") << MeterFault::delay(150) << true << 0;
-        QTest::newRow("too late") << MeterFault::delay(700) << false << 0;
+        // In clock seconds: the dialogue's answer time is 4.
+        const int second = ScaledClock::MsPerSecond;
+        QTest::newRow("late but in time") << MeterFault::delay(second * 3 / 2) << true << 0;
+        QTest::newRow("too late") << MeterFault::delay(7 * second) << false << 0;
         QTest::newRow("unplugged") << MeterFault::disconnect(10) << false << 1;
     }
     void faults() {

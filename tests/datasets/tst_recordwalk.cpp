@@ -173,6 +173,9 @@ private slots:
         text += "!\r\n>";
         int count = 0;
         QByteArray first, last;
+        // The sanitized build walks about eight times slower; a walk that copies the rest of the
+        // text for every record stays far above either limit.
+        const int limitMs = SanitizedBuild ? 10000 : 1000;
         QElapsedTimer t;
         t.start();
         QVERIFY(WalkRecords(text, 7, true, [&](int k, const RecordBuffer& rec) {
@@ -183,7 +186,7 @@ private slots:
         QCOMPARE(count, 100000);
         QCOMPARE(last, QByteArray("99999"));
         QCOMPARE(first, QByteArray("no separator here at all"));
-        QVERIFY2(t.elapsed() < 1000 * SanitizerSlowdown, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < limitMs, qPrintable(QString::number(t.elapsed())));
     }
 };
 

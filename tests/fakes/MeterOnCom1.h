@@ -15,13 +15,17 @@
 #include "platform/SerialPort.h"
 #include "tools/metersim/MeterSim.h"
 
+#include "SanitizedBuild.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <memory>
 
 class ScaledClock : public IClock {
 public:
-    static constexpr int MsPerSecond = 100;
+    // The sanitized build's program is several times slower, and a dialogue of four seconds
+    // (0.4 s here) no longer fits on a loaded machine: its seconds are longer too.
+    static constexpr int MsPerSecond = SanitizedBuild ? 300 : 100;
     // fixedNow: the wall-clock time every call of now() gives; the real time when invalid.
     explicit ScaledClock(const QDateTime& fixedNow = {}) : m_fixedNow(fixedNow) { m_timer.start(); }
     qint64 monotonicSeconds() const override { return m_timer.elapsed() / MsPerSecond; }

@@ -1,16 +1,15 @@
 #pragma once
 // The test command also runs every test built with AddressSanitizer and UBSan, which makes
-// Kolvar's own code several times slower (the record walk: about eight times). A time limit that
-// guards the order of an algorithm, not a time-out of the program, is multiplied by this; a fault
-// it guards against (a walk that copies the rest of the text for every record) stays far above it.
+// Kolvar's code several times slower. Where a test's own time limit is tight (never one of the
+// program's), it allows for that, by a factor it states with what it measured.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr int SanitizerSlowdown = 10;
+inline constexpr bool SanitizedBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr int SanitizerSlowdown = 10;
+inline constexpr bool SanitizedBuild = true;
 #else
-inline constexpr int SanitizerSlowdown = 1;
+inline constexpr bool SanitizedBuild = false;
 #endif
 #else
-inline constexpr int SanitizerSlowdown = 1;
+inline constexpr bool SanitizedBuild = false;
 #endif

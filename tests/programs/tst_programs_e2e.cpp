@@ -216,7 +216,7 @@ private slots:
                                                    << true << QList<QByteArray>{"U.400", "U.512"};
         QTest::newRow("list in pieces") << "U.512" << MeterFault::split(3, 20) << true << all;
         QTest::newRow("list late, within the answer time")
-            << "U.512" << MeterFault::delay(150) << true << all;
+            << "U.512" << MeterFault::delay(ScaledClock::MsPerSecond * 3 / 2) << true << all;
         QTest::newRow("bytes after the list's terminator")
             << "U.512" << MeterFault::trailing() << false
             << QList<QByteArray>{"U.400", "U.512", "U.999"};
