@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -208,10 +209,13 @@ private Q_SLOTS:
     // recomputes the menus, also when it finds no meter.
     void menuSearch() {
         MeterSim sim;
-        const QString path =
-            sim.start(profile(QStringLiteral("Clavo 55 T"), QStringLiteral("1.60")));
-        QVERIFY(!path.isEmpty());
-        ShellFixture f(portOnSimulator(path));
+        // COM1 is a link that goes with the simulator: the pty's own name may be given to another
+        // test's simulator once this one stops, and the search must not find that meter.
+        QTemporaryDir linkDir;
+        const QString link = linkDir.filePath(QStringLiteral("com1"));
+        QVERIFY(!sim.start(profile(QStringLiteral("Clavo 55 T"), QStringLiteral("1.60")), link)
+                     .isEmpty());
+        ShellFixture f(portOnSimulator(link));
         frmMain& main = f.loadMain();
         answerLogin(QStringLiteral("Jane"), true);
         Main(main);
